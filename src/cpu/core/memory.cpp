@@ -1,0 +1,122 @@
+#include "cpu/core/memory.h"
+
+#include "cpu/core/exceptions.h"
+
+namespace mirvo {
+namespace {
+
+template <Size size>
+constexpr u32 all_ones = u32((u64{1} << 8 * int(size)) - 1);
+
+// The second word of a long follows the first by one bus cycle.
+constexpr i32 second_word_delay = 4;
+
+template <Size size>
+u32 read_region(const ReadRegion& region, u32 address) {
+    if (!region.handler) return read_direct<size>(region, address);
+    u32 value = 0;
+    const bool accepted = call_machine([&](i32 stamp) {
+        value = region.handler(address, stamp);
+        if constexpr (size == Size::long_word) {
+            cpu_core.marks.io_access_marker = true;
+            value = value << 16 | u16(region.handler(address + 2, stamp + second_word_delay));
+        }
+    });
+    return accepted ? value & all_ones<size> : 0;
+}
+
+template <Size size>
+void write_region(const WriteRegion& region, u32 address, u32 value) {
+    if (!region.handler) return write_direct<size>(region, address, value);
+    call_machine([&](i32 stamp) {
+        if constexpr (size == Size::long_word) {
+            region.handler(address, value >> 16, stamp);
+            cpu_core.marks.io_access_marker = true;
+            region.handler(address + 2, u16(value), stamp + second_word_delay);
+        } else {
+            region.handler(address, value, stamp);
+        }
+    });
+}
+
+// Hands a write to every region that covers it, and tells whether any did.
+template <Size size>
+bool write_covering_regions(u32 address, u32 value) {
+    cpu_core.access_address = address;
+    const u32 bus_address = address & address_mask;
+    bool taken = false;
+    for (const WriteRegion* region = find_region(write_map<size>(), bus_address); region;
+         region = find_region(region + 1, bus_address)) {
+        if constexpr (size == Size::long_word) {
+            if (straddles<size>(*region, bus_address)) {
+                write_region<Size::word>(*region, bus_address, value >> 16);
+                write_covering_regions<Size::word>(address + 2, u16(value));
+                return true;
+            }
+        }
+        write_region<size>(*region, bus_address, value);
+        taken = true;
+    }
+    if constexpr (size == Size::long_word) {
+        if (!taken) return write_covering_regions<Size::word>(address + 2, u16(value));
+    }
+    return taken;
+}
+
+}  // namespace
+
+template <Size size>
+u32 cpu_mem_read_slowly(u32 address) {
+    cpu_core.access_address = address;
+    if (is_misaligned<size>(address)) {
+        cpu_group0_exception(Vector::address_error);
+        return 0;
+    }
+    const u32 bus_address = address & address_mask;
+    const ReadRegion* region = find_region(read_map<size>(), bus_address);
+    if (!region) return all_ones<size>;
+    if (!straddles<size>(*region, bus_address)) return read_region<size>(*region, bus_address);
+
+    const u32 high_word = read_region<Size::word>(*region, bus_address);
+    return high_word << 16 | cpu_mem_read_slowly<Size::word>(address + 2);
+}
+
+template <Size size>
+void cpu_mem_write_slowly(u32 address, u32 value) {
+    if (is_misaligned<size>(address)) {
+        cpu_core.access_address = address;
+        cpu_group0_exception(Vector::address_error);
+    } else if (!write_covering_regions<size>(address, value)) {
+        cpu_group0_exception(Vector::bus_error);
+    }
+}
+
+template u32 cpu_mem_read_slowly<Size::byte>(u32);
+template u32 cpu_mem_read_slowly<Size::word>(u32);
+template u32 cpu_mem_read_slowly<Size::long_word>(u32);
+template void cpu_mem_write_slowly<Size::byte>(u32, u32);
+template void cpu_mem_write_slowly<Size::word>(u32, u32);
+template void cpu_mem_write_slowly<Size::long_word>(u32, u32);
+
+void cpu_raise_requested_bus_error() {
+    cpu_core.bus_error_request = false;
+    cpu_group0_exception(Vector::bus_error);
+}
+
+void cpu_rebase_fetch(u32 pc) {
+    CpuCoreState& core = cpu_core;
+    if (const FetchRegion* region = find_region(cpu.maps.fetch_map, pc & address_mask)) {
+        const u32 top_byte = pc & ~address_mask;
+        core.fetch_low = region->low | top_byte;
+        core.fetch_high = region->high | top_byte;
+        core.fetch_base = region->offset - top_byte;
+        return;
+    }
+    core.fetch_low = 0xFFFFFFFF;
+    core.fetch_high = 0;
+    core.fetch_base = 0;
+    core.fetch_failed = true;
+    core.cycles_remaining -= std::exchange(core.cycles_needed, 0);
+}
+
+}  // namespace mirvo

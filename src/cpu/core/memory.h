@@ -1,0 +1,123 @@
+// The processor's own accesses: data through the region lists, instruction words straight from the host.
+//
+// A bus or address error is entered inside the access, and the instruction then goes on: a faulting read
+// yields 0 and a faulting write is dropped.
+#pragma once
+
+#include <utility>
+
+#include "cpu/core/state.h"
+
+namespace mirvo {
+
+/// An operand size; the value is its length in bytes.
+enum class Size { byte = 1, word = 2, long_word = 4 };
+
+/// A read that needs more than a load: an odd address, a handler, the end of a region or no region.
+template <Size size>
+u32 cpu_mem_read_slowly(u32 address);
+
+/// A write that needs more than one store.
+template <Size size>
+void cpu_mem_write_slowly(u32 address, u32 value);
+
+template <Size size>
+u32 read_direct(const ReadRegion& region, u32 address) {
+    const u32 offset = address - region.low;
+    if constexpr (size == Size::byte) return region.user[offset ^ 1];
+    if constexpr (size == Size::word) return load_host<u16>(region.user + offset);
+    return load_st_long(region.user + offset);
+}
+
+template <Size size>
+void write_direct(const WriteRegion& region, u32 address, u32 value) {
+    const u32 offset = address - region.low;
+    if constexpr (size == Size::byte) region.user[offset ^ 1] = u8(value);
+    if constexpr (size == Size::word) store_host(region.user + offset, u16(value));
+    if constexpr (size == Size::long_word) store_st_long(region.user + offset, value);
+}
+
+template <Size size>
+constexpr bool is_misaligned(u32 address) {
+    return size != Size::byte && bit(address, 0);
+}
+
+/// Whether the second word of a long lies past the end of the region that holds the first.
+template <Size size, typename Region>
+bool straddles(const Region& region, u32 address) {
+    return size == Size::long_word && address + 2 > region.high;
+}
+
+template <Size size>
+const ReadRegion* read_map() {
+    return size == Size::byte ? cpu.maps.read_byte_map : cpu.maps.read_word_map;
+}
+
+template <Size size>
+const WriteRegion* write_map() {
+    return size == Size::byte ? cpu.maps.write_byte_map : cpu.maps.write_word_map;
+}
+
+template <Size size>
+[[gnu::always_inline]] inline u32 cpu_mem_read(u32 address) {
+    const u32 bus_address = address & address_mask;
+    const ReadRegion* region = find_region(read_map<size>(), bus_address);
+    if (!region || region->handler || is_misaligned<size>(address) || straddles<size>(*region, bus_address)) {
+        return cpu_mem_read_slowly<size>(address);
+    }
+    return read_direct<size>(*region, bus_address);
+}
+
+/// `value` must have no bits set above the operand's size.
+template <Size size>
+[[gnu::always_inline]] inline void cpu_mem_write(u32 address, u32 value) {
+    const u32 bus_address = address & address_mask;
+    const WriteRegion* region = find_region(write_map<size>(), bus_address);
+    if (!region || region->handler || is_misaligned<size>(address) || straddles<size>(*region, bus_address) ||
+        find_region(region + 1, bus_address)) {
+        cpu_mem_write_slowly<size>(address, value);
+    } else {
+        write_direct<size>(*region, bus_address, value);
+    }
+}
+
+/// Selects the fetch region of `pc`. If there is none, marks the failure and ends the slice.
+void cpu_rebase_fetch(u32 pc);
+
+/// Moves the PC to a computed address. An odd one raises nothing.
+inline void cpu_jump(u32 target) {
+    if (target < cpu_core.fetch_low || target > cpu_core.fetch_high) cpu_rebase_fetch(target);
+    cpu_core.host_pc = target + cpu_core.fetch_base;
+}
+
+inline u16 fetch_word() {
+    const auto word = load_host<u16>(host_pointer(cpu_core.host_pc));
+    cpu_core.host_pc += 2;
+    return word;
+}
+
+inline u32 fetch_long() {
+    const u32 value = load_st_long(host_pointer(cpu_core.host_pc));
+    cpu_core.host_pc += 4;
+    return value;
+}
+
+/// Raises the bus error that a handler has asked for.
+void cpu_raise_requested_bus_error();
+
+/// Calls the machine with the cycle stamp of this moment, lending it the budget for its wait states.
+/// Returns false if it asked for a bus error, which has then been entered.
+template <typename Call>
+bool call_machine(const Call& call) {
+    CpuCoreState& core = cpu_core;
+    core.io_cycle_counter = core.cycles_remaining - 1;
+    call(cpu.odometer + (core.cycles_needed - core.cycles_leftover - core.cycles_remaining));
+    core.cycles_remaining = std::exchange(core.io_cycle_counter, -1) + 1;
+
+    const bool refused = core.bus_error_request;
+    if (refused) cpu_raise_requested_bus_error();
+    core.marks.io_access_marker = true;
+    return !refused;
+}
+
+}  // namespace mirvo

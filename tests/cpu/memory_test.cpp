@@ -1,0 +1,141 @@
+// Region lists, the prefetch, and how a slice can fail.
+#include "cpu/core/memory.h"
+#include "cpu/core/chunk.h"
+#include "cpu/cpu_test.h"
+
+namespace mirvo {
+namespace {
+
+using Memory = CpuTest;
+using Fetch = CpuTest;
+
+TEST_F(Memory, ALongAtTheEdgeOfARegionIsSplit) {
+    load("move.l #0x11223344,0xfffe; move.l 0xfffe,d0; move.l d0,0x1fffe; move.l 0x30000,d1");
+    step(4);
+    EXPECT_EQ(cpu.d(0), 0x1122FFFFU);
+    EXPECT_EQ(cpu.d(1), 0xFFFFFFFFU);
+    EXPECT_EQ(accesses, "w60") << "only the low word found a region";
+    EXPECT_EQ(cpu.a(7), stack) << "and nothing faulted";
+}
+
+TEST_F(Memory, AWriteReachesEveryRegionButTheDebuggersOnlyTheFirst) {
+    writes[2] = {0x3000, 0x3FFF, writes[1].handler};
+    load("move.w #0x1234,0xff003000");
+    step();
+    EXPECT_EQ(word_at(0x3000), 0x1234);
+    EXPECT_EQ(accesses, "w16");
+    EXPECT_TRUE(cpu_write_byte(0x3001, 0x56));
+    EXPECT_EQ(cpu_read_word(0x3000), 0x1256);
+    EXPECT_EQ(accesses, "w16");
+}
+
+TEST_F(Memory, TheDebuggersAccessesLeaveNoTrace) {
+    const u32 end = load("move.w #0x2000,sr; tst.w 0x20000");
+    EXPECT_EQ(cpu_read_word(unmapped), 0xFFFF);
+    EXPECT_FALSE(cpu_write_byte(unmapped, 0));
+    for (const u32 address : {slow_chip, bad_chip}) {
+        EXPECT_EQ(cpu_read_word(address), 0x0101);
+        EXPECT_TRUE(cpu_write_byte(address, 0));
+    }
+    cpu_interrupt(1, autovector);
+    cpu.interrupts[0] = 0;
+    step(2);
+    EXPECT_EQ(cpu.pc, end);
+    EXPECT_EQ(cpu.odometer, 32);
+}
+
+TEST_F(Fetch, AOneWordInstructionCannotChangeTheNext) {
+    const std::pair<const char*, u32> cases[] = {
+        {"move.w d0,(a0); 1: moveq #1,d1", 1},
+        {"move.w #0x7202,(a0); 1: moveq #1,d1", 2},
+        {"move.w d0,(a0); nop; 1: moveq #1,d1", 2},
+        {"move.w d2,(a0); .word 0x6000; 1: .word 2; moveq #1,d1", 1},
+    };
+    for (const auto& [source, d1] : cases) {
+        SCOPED_TRACE(source);
+        const u32 end = load(std::string("lea 1f(pc),a0; move.w #0x7202,d0; moveq #4,d2;") + source);
+        while (cpu.pc < end) step();
+        EXPECT_EQ(cpu.d(1), d1);
+    }
+}
+
+TEST_F(Fetch, AResetALoadAndTheDebuggerDropThePrefetchedOpcode) {
+    const std::function<void()> events[] = {
+        [&] {
+            store_st_long(&memory[4], origin + 2);
+            cpu_reset();
+            store_st_long(&memory[4], origin);
+        },
+        [] {
+            Bytes chunk;
+            save_chunk_cpu(chunk);
+            ByteReader reader(chunk);
+            load_chunk_cpu(reader)();
+        },
+        [] { cpu_write_byte(0x3000, 0); },
+    };
+    for (const auto& event : events) {
+        load("nop; moveq #1,d1");
+        step();
+        store_host(&memory[origin + 2], u16(0x7202));
+        event();
+        step();
+        EXPECT_EQ(cpu.d(1), 2U);
+    }
+}
+
+TEST_F(Fetch, AJumpKeepsThePcsTopByteAndFailsOutsideEveryRegion) {
+    load("jmp 0xab001006; lea 0(pc),a0; jmp 0x30000");
+    EXPECT_EQ(cpu_exec(1000), exec_normal);
+    EXPECT_EQ(cpu.a(0), 0xAB001008U);
+    EXPECT_EQ(cpu.odometer, 12 + 8 + 12);
+    EXPECT_EQ(cpu_exec(1000), exec_fetch_failure);
+    EXPECT_EQ(cpu.pc, unmapped);
+    EXPECT_EQ(cpu.odometer, 32);
+}
+
+TEST_F(Fetch, RunningOrBranchingOutOfMemoryFails) {
+    load("bra.w .-0x2000");
+    EXPECT_EQ(cpu_exec(1000), exec_fetch_failure);
+    load("jmp 0xfffe");
+    store_host(&memory[0xFFFE], u16(0x4E71));
+    EXPECT_EQ(cpu_exec(1000), exec_fetch_failure);
+    EXPECT_EQ(cpu.pc, ram_end);
+}
+
+TEST_F(Fetch, ResetWithoutAHookOrOntoAnOddPcIsACrash) {
+    load("reset");
+    EXPECT_EQ(cpu_exec(100), origin);
+    cpu.reset_hook = [] { cpu_add_wait_states(8); };
+    step();
+    EXPECT_EQ(cpu.odometer, 140);
+
+    store_st_long(&memory[4], origin + 1);
+    EXPECT_EQ(cpu_reset(), -1);
+    EXPECT_EQ(cpu_exec(100), exec_halted_at_odd_pc);
+}
+
+// The sanitizers are the judge here, which is why the memory is exactly as large as the processor is told.
+TEST_F(Fetch, RandomBytesNeverHarmTheHost) {
+    cpu.reset_hook = [] {};
+    i64 cycles = 0;
+    for (u32 seed = 0; seed < 300; ++seed) {
+        memory = random_bytes(ram_end + fetch_margin, seed);
+        map(ram_end);
+        for (u32 vector = 0; vector < 256; ++vector)
+            store_st_long(&memory[4 * vector], word_at(4 * vector) & ~1);
+        cpu_reset();
+        for (int slice = 0; slice < 200; ++slice) {
+            cpu.odometer = 0;
+            accesses.clear();
+            if (cpu_exec(200) != exec_normal) cpu_reset();
+            cpu_interrupt(1 + slice % 7, slice);
+            ASSERT_GE(cpu.odometer, 0);
+            cycles += cpu.odometer;
+        }
+    }
+    EXPECT_GT(cycles, 5'000'000);
+}
+
+}  // namespace
+}  // namespace mirvo
