@@ -1,0 +1,199 @@
+#include "board/time_base.h"
+#include "floppy/disk_image.h"
+#include "floppy/fdc.h"
+#include "harness/machine_test.h"
+#include "sound/drive_noise.h"
+
+namespace mirvo {
+namespace {
+
+// A disk driver as an operating system has one. The status of each command is appended to RESULTS.
+const std::string driver = R"(
+        .macro  fdc_write mode, value
+        move.w  #\mode,DMA_MODE; move.w \value,FDC
+        .endm
+        .macro  command mode, code
+        sf      d6; fdc_write \mode, #\code; bsr wait
+        .endm
+        .macro  seek track
+        fdc_write 0x86, \track; command 0x80, 0x13
+        .endm
+        .macro  transfer direction, code, address, sector, count
+        fdc_write 0x84, #\sector; set_dma_address \address; fdc_write 0x90+\direction, #\count
+        command 0x80+\direction, \code
+        .endm
+        lea     RESULTS,a5; set_ym 14,#5
+        move.l  #on_fdc,FDC_VECTOR; move.b #0x40,VR
+        bra.s   main
+on_fdc: st      d6; rte
+wait:   tst.b   IMRB; bne.s 2f
+1:      btst    #5,GPIP; bne.s 1b; bra.s 3f
+2:      tst.b   d6; beq.s 2b
+3:      move.w  FDC,(a5)+; rts
+main:
+)";
+
+const std::string by_interrupt = "move.b #0x80,IMRB; move.w #0x2500,sr\n";
+
+struct Controller : MachineTest {
+    Controller() {
+        settings.ym_sound_enabled = settings.dac_sound_enabled = false;
+        write_file("a.st", st_image(2, 80, 9));
+        disk_image_insert(drive_a, "a.st");
+    }
+
+    static void run_until_done() {
+        for (int frame = 0; frame < 3000 && ram_read_byte(0xFFF) == 0; ++frame) run_frames(1);
+        ASSERT_NE(ram_read_byte(0xFFF), 0);
+    }
+
+    static void write(u16 mode, u16 value) {
+        poke_word(0xFF8606, mode);
+        poke_word(0xFF8604, value);
+    }
+
+    static bool interrupting() { return !bit(peek(0xFFFA01), 5); }
+
+    static void complete() {
+        while (fdc.timing_state == FdcTimingState::completion ||
+               fdc.timing_state == FdcTimingState::next_sector)
+            fdc_run_due_step(0);
+    }
+};
+
+TEST_F(Controller, AProgramRewritesAFileOnADiskMadeByMtools) {
+    for (const auto& [fast, waiting] :
+         {std::pair{false, std::string()}, {true, ""}, {false, by_interrupt}, {true, by_interrupt}}) {
+        SCOPED_TRACE(text("%d %s", fast, waiting.c_str()));
+        // The file's data starts at logical sector 14: track 0, side 1, sector 6.
+        write_text("note.txt", std::string(3000, 'a'));
+        run_command("rm -f m.st; mformat -C -f 720 -i m.st :: && mcopy -i m.st note.txt ::");
+        ASSERT_TRUE(disk_image_insert(drive_a, "m.st"));
+        settings.fast_disk = fast;
+        fdc = {.track = 7};
+        boot(driver + waiting + R"(
+            command 0x80, 0x03
+            set_ym 14,#4; transfer 0, 0x90, 0x20000, 6, 4
+            move.b DMA_MID,d5; move.l 0x20000,d4
+            move.l #0x4d495256,0x20000
+            set_ym 14,#5; seek #1; transfer 0x100, 0xa0, 0x20000, 1, 1
+            transfer 0, 0x80, 0x20000, 10, 1
+            st 0xfff)");
+        run_until_done();
+        EXPECT_THAT(ram_words(results, 5), ElementsAre(0xA4, 0x80, 0xA0, 0x80, 0x90));
+        EXPECT_EQ(cpu.d(4), 0x61616161U);
+        EXPECT_EQ(u8(cpu.d(5)), 0x08);
+        disk_image_eject(drive_a);
+        EXPECT_EQ(run_command("mtype -i m.st ::note.txt"),
+                  std::string(2048, 'a') + "MIRV" + std::string(948, 'a'));
+    }
+}
+
+TEST_F(Controller, AProgramFormatsAWholeDiskToAnotherGeometry) {
+    settings.fast_disk = true;
+    write_file("b.msa", msa_image(st_image(1, 3, 9), 1, 3, 9));
+    for (const auto& [path, tracks] : {std::pair{"a.st", 81}, {"b.msa", 4}}) {
+        ASSERT_TRUE(disk_image_insert(drive_a, path));
+        boot(driver + text(R"(moveq #0,d3
+             4: seek d3; set_ym 14,#5; transfer 0x100, 0xf0, 0x20000, 1, 31; set_ym 14,#4; command 0x180, 0xf0
+                addq.w #1,d3; cmp.w #%d,d3; bne 4b; st 0xfff)",
+                           tracks));
+        store_st_bytes(host_ram() + 0x20000, raw_track(10, 0x6D));
+        run_until_done();
+        ASSERT_TRUE(disk_image_insert(drive_a, path));
+        EXPECT_EQ(drive_a.disk.geometry, (Geometry{2, tracks, 10}));
+        EXPECT_TRUE(dump_of(drive_a.disk) == Bytes(2 * tracks * 10 * 512, 0x6D));
+    }
+}
+
+TEST_F(Controller, APollingProgramSeesAProtectedDiskRefuse) {
+    settings.floppy_a_protected = true;
+    boot(driver + "command 0x80, 0x0b; transfer 0x100, 0xa0, 0x20000, 1, 1; command 0x180, 0xf0; st 0xfff");
+    run_until_done();
+    EXPECT_THAT(ram_words(results, 3), ElementsAre(0xA4, 0xC0, 0xC0));
+    EXPECT_FALSE(drive_a.dirty);
+}
+
+TEST_F(Controller, CommandsTakeTheirTime) {
+    boot();
+    poke(0xFF8800, 14);
+    poke(0xFF8802, 1);
+    const struct {
+        u8 command;
+        i32 least, spread, busy_status, final_status, track;
+        std::optional<DriveSound> noise;
+    } steps[] = {
+        {0x03, 9'720'000, 4'004'000, 0x85, 0xA4, 0, DriveSound::motor_start},
+        {0x13, 10 * 24'000 + 120'000, 4000, 0xA5, 0xA0, 10, DriveSound::seek},
+        {0x29, 96'000, 4000, 0x81, 0xA0, 11, DriveSound::step},
+        {0x62, 16'000, 4000, 0xA1, 0xA0, 10, DriveSound::step},
+        {0x84, 280'000, 8000, 0x81, 0x80, 10, {}},
+        {0xA0, 161'024, 8000, 0x81, 0x80, 10, {}},
+        {0xC0, 1024, 1, 0xA0, 0xA0, 10, {}},
+        {0xF0, 1'441'024, 1, 0x81, 0xA0, 10, {}},
+        {0x00, 10 * 48'000 + 120'000, 4000, 0xA1, 0xA4, 0, DriveSound::seek},
+        {0x60, 48'000, 4000, 0xA5, 0xA0, -1, DriveSound::step},
+        {0x80, 6'400'000, 1, 0x81, 0x90, -1, {}},
+        {0xA0, 6'401'024, 1, 0x81, 0x90, -1, {}},
+    };
+    write(0x86, 10);
+    write(0x84, 1);
+    for (const auto& step : steps) {
+        SCOPED_TRACE(int(step.command));
+        drive_noise = {};
+        write(0x80, step.command);
+        if (bit(step.busy_status, 0)) write(0x80, 0x50);  // ignored
+        EXPECT_THAT(fdc.completion_time - step.least,
+                    testing::AllOf(testing::Ge(0), testing::Lt(step.spread)));
+        EXPECT_EQ(fdc.status, step.busy_status);
+        EXPECT_EQ(interrupting(), step.command == 0xC0);
+        EXPECT_EQ(drive_noise.current, step.noise);
+        complete();
+        EXPECT_EQ(fdc.status, step.final_status);
+        EXPECT_EQ(fdc.track, step.track);
+        EXPECT_TRUE(interrupting());
+    }
+    run_frames(14'400'000 / cycles_per_frame);
+    EXPECT_TRUE(fdc.motor_on);
+    run_frames(1);
+    EXPECT_EQ(fdc.status, 0);
+    EXPECT_EQ(drive_noise.current, DriveSound::motor_stop);
+}
+
+TEST_F(Controller, ForceInterruptEndsARunningCommand) {
+    boot();
+    write(0x80, 0x00);
+    write(0x80, 0xD8);
+    run_frames(1);
+    EXPECT_EQ(fdc.status, 0xA0);
+    write(0x80, 0x00);
+    write(0x80, 0xD0);
+    EXPECT_TRUE(interrupting());
+    EXPECT_EQ(fdc.timing_state, FdcTimingState::motor_off);
+}
+
+TEST_F(Controller, TransfersStayBetweenTheResetVectorsAndTheEndOfRam) {
+    boot();
+    const Bytes vectors = ram_bytes(0, 8);
+    const Bytes first = *disk_image_read_sector(drive_a, {0, 1, 1});
+    write(0x84, 1);
+    for (const auto& [start, mode, end] : {std::tuple{0U, 0x80, 512U},
+                                           {ram_size_bytes - 100, 0x80, ram_size_bytes},
+                                           {0x3000U, 0xC0, 0x3000U}}) {
+        fdc.dma_address = i32(start);
+        write(mode, 0x88);
+        EXPECT_EQ(u32(fdc.dma_address), start);
+        complete();
+        EXPECT_EQ(u32(fdc.dma_address), end);
+        for (u32 address = std::max(start, 8U); address < start + 512; ++address) {
+            ASSERT_EQ(ram_read_byte(address), address < end ? first[address - start] : 0);
+        }
+    }
+    fdc.dma_address = 0;
+    write(0x90, 1);
+    write(0x88, 0);  // to the hard disk
+    EXPECT_EQ(ram_bytes(0, 512), joined({vectors, Bytes(504)}));
+}
+
+}  // namespace
+}  // namespace mirvo
