@@ -1,0 +1,42 @@
+// Settings in an INI file. Names are matched without regard to letter case.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/file.h"
+
+namespace mirvo {
+
+class IniSettingsStore {
+public:
+    /// Reads the file. One that is missing or cannot be read counts as empty.
+    explicit IniSettingsStore(Path path);
+
+    /// Whether the file could be read.
+    bool found() const { return found_; }
+
+    /// Makes a section current. For writing it is emptied first; sections never opened stay as they are.
+    void open_section(const std::string& name, bool for_writing);
+
+    int read_int(const std::string& key, int fallback) const;
+    std::string read_string(const std::string& key, const std::string& fallback = {}) const;
+    void write_int(const std::string& key, int value);
+    void write_string(const std::string& key, const std::string& value);
+
+    /// Replaces the file. Throws a Failure if it cannot.
+    void save() const;
+
+private:
+    struct Section {
+        std::string name;
+        std::vector<std::string> lines;
+    };
+
+    Path path_;
+    bool found_ = false;
+    std::vector<Section> sections_{1};  // the first holds what comes before any heading
+    std::size_t current_ = 0;
+};
+
+}  // namespace mirvo
