@@ -93,7 +93,8 @@ std::optional<int> app_start(std::span<const std::string> arguments) {
 }
 
 void app_shut_down() {
-    snapshot_save(default_snapshot_path);
+    // A snapshot that names no TOS could never be loaded, and would replace one that may yet be.
+    if (!tos.path.empty()) snapshot_save(default_snapshot_path);
     set_run_state(RunState::none);
     dsound_shutdown();
     if (music_recorder) music_recorder_finish();

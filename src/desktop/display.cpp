@@ -55,6 +55,7 @@ void DesktopDisplay::open(const DisplayMode& mode) {
 
 void DesktopDisplay::close() {
     picture_ = {};
+    delete std::exchange(texture_container_, nullptr);  // while its window can still be drawn to
     window()->hide();
 }
 

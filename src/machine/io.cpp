@@ -63,9 +63,10 @@ void write_high_half(Access access, u16 value) {
 
 // Registers sit at every other address unless a step says otherwise.
 struct Offsets {
-    u32 first;
-    u32 last = first;
-    u32 step = 2;
+    u32 first, last, step;
+
+    constexpr Offsets(u32 only) : Offsets(only, only) {}
+    constexpr Offsets(u32 from, u32 to, u32 by = 2) : first(from), last(to), step(by) {}
 };
 
 // The handlers of one page for one kind of access.

@@ -57,9 +57,11 @@ DebuggerPage::DebuggerPage() {
     disassembly_->on_click = then_refresh(click_disassembly);
     memory_->on_click = memory_->on_drag = then_refresh(click_memory);
 
+    QBoxLayout* upper = row({titled(label("  Registers :  "), registers_),
+                             titled(label("  Breakpoints :  "), breakpoints_), break_on_event_boxes()});
+    upper->addLayout(floppy_fields(), 1);
     setLayout(column({
-        row({titled(label("  Registers :  "), registers_), titled(label("  Breakpoints :  "), breakpoints_),
-             break_on_event_boxes(), Stretch{}, floppy_fields()}),
+        upper,
         Stretch{},
         row({titled(disassembly_title_, disassembly_), Stretch{}, titled(memory_title_, memory_)}),
     }));
@@ -89,7 +91,6 @@ QLayout* DebuggerPage::break_on_event_boxes() {
 }
 
 QLayout* DebuggerPage::floppy_fields() {
-    address_->setMinimumWidth(72);
     return fields({{"WD1772 :", nullptr},
                    {"Track :", track_},
                    {"Sector :", sector_},

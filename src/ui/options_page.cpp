@@ -91,7 +91,6 @@ QWidget* OptionsPage::full_screen_group() {
     QWidget* sync = check_box("Force PC Video sync.", settings.force_vbl_sync, [this] { update_controls(); });
     for (QWidget* control : {desktop, rates, sync}) control->setEnabled(full_screen_when_opened_);
     frame_skip_->setRange(0, max_frame_skip);
-    frame_skip_->setValue(settings.frame_skip);
     connect(frame_skip_, &QSpinBox::valueChanged, [](int frames) { settings.frame_skip = frames; });
 
     return group("Full Screen",
@@ -146,8 +145,7 @@ void OptionsPage::update_controls() {
     filtering_->setEnabled(settings.use_texture);
     dac_->setEnabled(machine_is_ste());
     frame_skip_->setEnabled(full_screen_when_opened_ && settings.force_vbl_sync);
-    frame_skip_->setSpecialValueText({});  // makes it show its value again
-    if (!settings.force_vbl_sync) frame_skip_->clear();
+    settings.force_vbl_sync ? frame_skip_->setValue(settings.frame_skip) : frame_skip_->clear();
 }
 
 std::optional<int> OptionsPage::selected_rom() const {

@@ -17,15 +17,18 @@ SnapshotPage::SnapshotPage() {
 
 QWidget* SnapshotPage::slot_group() {
     QStringList captions;
-    for (int slot = 1; slot <= slot_count; ++slot) captions << QString("Slot %1").arg(slot);
+    for (int slot = 1; slot <= slot_count; ++slot) {
+        const QString caption = QString("Slot %1").arg(slot);
+        captions << caption.chopped(1) + '&' + caption.back();
+    }
     QButtonGroup* slot_buttons =
         choices(this, captions, settings.current_slot, [this](int slot) { select_slot(slot); });
 
     load_ = button("&Load && Run Slot !", slot_load_and_run);
-    overwrite_ = button("Overwrite Slot", [this] {
+    overwrite_ = button("Over&write Slot", [this] {
         if (slot_overwrite()) select_slot(settings.current_slot);
     });
-    erase_ = button("Erase Slot", [this] {
+    erase_ = button("&Erase Slot", [this] {
         if (slot_erase()) draw_preview(slot_preview_image);
     });
     for (QWidget* action : {load_, overwrite_, erase_}) action->setEnabled(settings.current_slot >= 0);
@@ -74,7 +77,7 @@ void SnapshotPage::draw_preview(const Thumbnail& image) {
 }
 
 void SnapshotPage::show_recorder(const std::string& status) {
-    record_->setText(music_recorder ? "Stop Recording" : "Start Recording");
+    record_->setText(music_recorder ? "Stop Re&cording" : "Start Re&cording");
     recording_status_->set(status);
 }
 

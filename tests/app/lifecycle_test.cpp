@@ -1,0 +1,154 @@
+#include "app/lifecycle.h"
+#include "app/disk_browser.h"
+#include "app/menu.h"
+#include "app/run_state.h"
+#include "app/settings_keys.h"
+#include "app/snapshot_tools.h"
+#include "app/snapshots.h"
+#include "floppy/disk_image.h"
+#include "harness/machine_test.h"
+
+namespace mirvo {
+namespace {
+
+using testing::StartsWith;
+
+struct Program : MachineTest {
+    Program() {
+        write_text(settings_file, "[Graphics]\nbAskFullscreen=0\n");
+        write_file(default_tos_path, assemble_rom("addq.w #1,0x1000; 1: addq.l #1,d0; bra.s 1b"));
+    }
+
+    static void start() {
+        reset_all_state();
+        ASSERT_EQ(app_start({}), std::nullopt);
+    }
+
+    void passes(int count) {
+        window.script.assign(count, [] {});
+        while (main_loop_pass()) {
+        }
+    }
+
+    void hold(std::initializer_list<int> keys) {
+        for (const int key : keys) input.keys[key] = true;
+        passes(3);
+    }
+
+    void release() {
+        input.keys = {};
+        passes(3);
+    }
+};
+
+TEST_F(Program, AFirstStartAsksAboutFullScreenAndShowsTheDisks) {
+    std::filesystem::remove(settings_file);
+    boxes.answer = true;
+    window.script = {[] {},
+                     [&] {
+                         EXPECT_EQ(window.page, PageId::disks);
+                         EXPECT_TRUE(display.mode->fullscreen);
+                     }};
+    EXPECT_EQ(app_main({}), 0);
+    EXPECT_THAT(boxes.shown, ElementsAre("Mirvo v1.50: Do you want to run Mirvo in fullscreen ?"));
+    for (const char* made : {"Mirvo.ini", "user/Mirvo.ini", "sound", "shot", default_snapshot_path}) {
+        EXPECT_TRUE(std::filesystem::exists(made)) << made;
+    }
+}
+
+TEST_F(Program, ASecondInstanceTouchesNothing) {
+    system.another_instance = true;
+    EXPECT_EQ(app_main({}), 0);
+    EXPECT_THAT(boxes.shown, ElementsAre("Already Running...: Mirvo is already running!"));
+    EXPECT_FALSE(std::filesystem::exists(snapshots_directory));
+}
+
+TEST_F(Program, F11ResetsOnceAndF12GivesTheDevicesBack) {
+    start();
+    menu_run();
+    passes(2);
+    EXPECT_TRUE(input.acquired && sound.started);
+    hold({host_key::f11});
+    EXPECT_EQ(app.run_state, RunState::reset_key_held);
+    release();
+    EXPECT_EQ(ram_read_word(results), 2);
+    hold({host_key::f11, host_key::right_shift});
+    release();
+    EXPECT_EQ(ram_read_word(results), 1) << "with Shift the RAM is cleared";
+    hold({host_key::f12});
+    EXPECT_EQ(window.page, PageId::disks);
+    EXPECT_FALSE(input.acquired || sound.started);
+}
+
+TEST_F(Program, GoesOnWhereItWasUnlessTheSnapshotIsDamaged) {
+    start();
+    menu_run();
+    passes(5);
+    const u32 count = cpu.d(0);
+    app_shut_down();
+    start();
+    EXPECT_EQ(app.run_state, RunState::running);
+    EXPECT_EQ(cpu.d(0), count);
+
+    std::filesystem::resize_file(default_snapshot_path, 500);
+    start();
+    EXPECT_EQ(app.run_state, RunState::menu);
+    EXPECT_EQ(cpu.d(0), 0U);
+}
+
+TEST_F(Program, NothingRunsWithoutATosAndTheLastSnapshotIsKept) {
+    start();
+    app_shut_down();
+    const Bytes snapshot = contents_of(default_snapshot_path);
+    std::filesystem::remove(default_tos_path);
+    write_file("a.st", st_image(1, 80, 9));
+    start();
+    boxes.answer = true;
+    for (void (*action)() : {menu_run, menu_debug_run, menu_debug_step, menu_debug_step_over,
+                             +[] { disk_insert("a.st", [] {}); }}) {
+        boxes.shown = {""};
+        action();
+        EXPECT_THAT(boxes.shown.back(), StartsWith("Can't run...: "));
+        EXPECT_EQ(app.run_state, RunState::menu);
+    }
+    app_shut_down();
+    EXPECT_TRUE(contents_of(default_snapshot_path) == snapshot);
+}
+
+TEST_F(Program, ACrashIsLoggedAndF12StillWorks) {
+    write_file(default_tos_path, assemble_rom("move.l #0xcafe,d3; jmp 0xd00000"));
+    start();
+    menu_run();
+    hold({host_key::f12});
+    EXPECT_THAT(text_in("crashLog.txt"), HasSubstr("D3: $0000cafe  A3: $00000000\n"));
+    EXPECT_EQ(app.run_state, RunState::menu);
+}
+
+TEST_F(Program, AChangedDiskIsWrittenBackAtExitAndInsertedAtTheNextStart) {
+    write_file("a.st", st_image(1, 80, 9));
+    start();
+    disk_insert("a.st", [] {});
+    disk_image_write_sector(drive_a, {5, 0, 5}, Bytes(512, 0x77));
+    app_shut_down();
+    start();
+    EXPECT_EQ(*disk_image_read_sector(drive_a, {5, 0, 5}), Bytes(512, 0x77));
+}
+
+TEST_F(Program, FailedSlotsScreenshotsAndRecordingsAreReportedAsSuch) {
+    start();
+    slot_select(2);
+    {
+        const FileSizeLimit limit(10);
+        EXPECT_FALSE(slot_overwrite());
+        EXPECT_THAT(screenshot_save(), StartsWith("ERROR: Unable to create "));
+    }
+    slot_load_and_run();
+    EXPECT_EQ(app.run_state, RunState::menu);
+    EXPECT_THAT(boxes.shown, ElementsAre(HasSubstr("ERROR: Unable to owerwrite slot 3"),
+                                         HasSubstr("ERROR: Unable to load slot 3")));
+    std::filesystem::remove("sound");
+    EXPECT_THAT(recorder_toggle(), StartsWith("ERROR: "));
+}
+
+}  // namespace
+}  // namespace mirvo

@@ -1,0 +1,95 @@
+#include "app/rom_list.h"
+#include "app/settings_keys.h"
+#include "harness/machine_test.h"
+
+namespace mirvo {
+namespace {
+
+using StoredSettings = SandboxTest;
+
+void write_tos(const Path& path) { write_file(path, check_rom()); }
+
+void write_cartridge(const Path& path) { write_text(path, "\xAB\xCD\xEF\x42"); }
+
+TEST_F(StoredSettings, ComeBackFromTheWorkingDirectoryOrElseFromTheUsersCopy) {
+    write_text(settings_file, "[Mine]\nkept=1\n");
+    write_tos("one.rom");
+    write_tos("two.rom");
+    rom_list_set_active(rom_list_add("one.rom")->id);
+    rom_list_add("two.rom");
+    settings = {.frame_skip = 3, .software_mode = SoftwareMode::blend, .ym_sound_enabled = false};
+    settings.drive_a_path = " my disk.st";
+    settings.disk_directory = "/a\nRAMSize=0/";
+    settings_save();
+    for (const char* line :
+         {"[Mine]\nkept=1\n", "FrameSkip=3\n", "g_softwareMode=3\n", "ROM1=one.rom\nActive1=1\n"}) {
+        EXPECT_THAT(text_in(settings_file), HasSubstr(line));
+    }
+
+    for (int source = 0; source < 2; ++source) {
+        reset_all_state();
+        settings_load();
+        EXPECT_EQ(settings.frame_skip, 3);
+        EXPECT_FALSE(settings.ym_sound_enabled);
+        EXPECT_EQ(settings.drive_a_path, " my disk.st");
+        EXPECT_EQ(settings.disk_directory, "");
+        ASSERT_EQ(rom_list.entries.size(), 2U);
+        EXPECT_EQ(rom_list_active_tos(), &rom_list.entries[0]);
+        std::filesystem::remove(settings_file);
+    }
+}
+
+TEST_F(StoredSettings, OddValuesAreBroughtIntoRange) {
+    write_text(settings_file,
+               "[machine]\r\n ramsize = 7\r\ng_softwareMode=-4\nMachine=3\nFastDisk=99999999999999999999x\n"
+               "[Graphics]\nFrameSkip=2000000000\nnCurrentSlot=40\n[ROMS]\nCount=2000000000\nROM0=/dev/"
+               "zero\nROM1=/");
+    settings_load();
+    EXPECT_EQ(settings.ram_size_index, 3);
+    EXPECT_EQ(settings.software_mode, SoftwareMode::normal);
+    EXPECT_EQ(settings.machine_type, MachineType::ste);
+    EXPECT_EQ(settings.frame_skip, max_frame_skip);
+    EXPECT_EQ(settings.current_slot, -1);
+    EXPECT_THAT(rom_list.entries, IsEmpty());
+}
+
+TEST_F(StoredSettings, AFailedWriteIsReportedAndKeepsTheOldFile) {
+    write_text(settings_file, "[Machine]\nRAMSize=1\n");
+    testing::internal::CaptureStderr();
+    {
+        const FileSizeLimit limit(200);
+        settings_save();
+    }
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("Mirvo.ini: File too large"));
+    EXPECT_EQ(text_in(settings_file), "[Machine]\nRAMSize=1\n");
+}
+
+using RomList = SandboxTest;
+
+TEST_F(RomList, TakesEachRomOnceAndDescribesIt) {
+    write_tos("tos.img");
+    write_cartridge("game.stc");
+    write_text("letter.txt", "Dear Sir");
+    EXPECT_THAT(
+        rom_list_columns(*rom_list_add("tos.img")),
+        ElementsAre("tos.img", "TOS ROM", "$FC0000", "1.0", "26/12/2026", "United Kingdom (PAL)", ""));
+    EXPECT_THAT(rom_list_columns(*rom_list_add("game.stc")),
+                ElementsAre("game.stc", "Application", "$FA0000", "", "", "", ""));
+    for (const char* refused : {"tos.img", "letter.txt", "missing.img"})
+        EXPECT_EQ(rom_list_add(refused), nullptr);
+}
+
+TEST_F(RomList, OneTosIsAlwaysActiveButACartridgeToggles) {
+    write_tos("tos.img");
+    write_cartridge("game.stc");
+    for (const int id : {rom_list_add("tos.img")->id, rom_list_add("game.stc")->id}) {
+        rom_list_set_active(id);
+        EXPECT_TRUE(rom_list_entry(id)->active);
+        rom_list_set_active(id);
+    }
+    EXPECT_NE(rom_list_active_tos(), nullptr);
+    EXPECT_EQ(rom_list_active_cartridge(), nullptr);
+}
+
+}  // namespace
+}  // namespace mirvo

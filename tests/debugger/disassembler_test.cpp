@@ -1,0 +1,152 @@
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "cpu/core/opcode_table.h"
+#include "debugger/disassembler.h"
+#include "harness/machine_test.h"
+
+namespace mirvo {
+namespace {
+
+struct Disassembly : MachineTest {
+    Disassembly() { boot(); }
+
+    static DisassembledLine line_of(const std::vector<u16>& words) {
+        Bytes code;
+        for (const u16 word : words) put_be16(code, word);
+        store_st_bytes(host_ram() + 0x1000, code);
+        return disasm_line_at(0x1000);
+    }
+};
+
+TEST_F(Disassembly, EachFamilyAndOperandFormHasItsText) {
+    const std::pair<std::vector<u16>, const char*> cases[] = {
+        // Operands
+        {{0x2040}, "move.l  d0,a0"},
+        {{0x36D2}, "move.w  (a2),(a3)+"},
+        {{0x192E, 0xFFF8}, "move.b  -$8(a6),-(a4)"},
+        {{0x3368, 0x0000, 0x8000}, "move.w  +$0(a0),-$8000(a1)"},
+        {{0x33B0, 0x10FC, 0xAF04}, "move.w  -$4(a0,d1.w),+$4(a1,a2.l)"},
+        {{0x31F8, 0xFFF8, 0x0400}, "move.w  $FFFFFFF8.W,$400.W"},
+        {{0x23FC, 0x1234, 0x5678, 0x0001, 0x2345}, "move.l  #$12345678,$12345"},
+        {{0x103C, 0xFF12}, "move.b  #$12,d0"},
+        {{0x41FA, 0xFFFE}, "lea     $1000(pc),a0"},
+        {{0x4EFB, 0x9810}, "jmp     $1012(pc,a1)"},
+        {{0x303D}, "move.w  ????,d0"},
+        // Immediates and bits
+        {{0x0C50, 0x8000}, "cmpi.w  #$8000,(a0)"},
+        {{0x0081, 0x0001, 0x0002}, "ori.l   #$10002,d1"},
+        {{0x003C, 0x0010}, "ori.b    #$10,ccr"},
+        {{0x027C, 0xF8FF}, "andi.w   #$F8FF,sr"},
+        {{0x063C, 0x0001}, "addi.b   #$1,"},
+        {{0x08A8, 0xFF07, 0x0002}, "bclr    #$7,+$2(a0)"},
+        {{0x03D0}, "bset    d1,(a0)"},
+        {{0x013C, 0x0012}, "btst    d0,#$12"},
+        {{0x083C, 0x0002, 0x0004}, "btst    #$2,#$4"},
+        {{0x0108, 0x0004}, "movep   +$4(a0),d0"},
+        {{0x01C8, 0x0000}, "movep.l d0,(a0)"},
+        // Line 4
+        {{0x4080}, "negx.l  d0"},
+        {{0x4A11}, "tst.b   (a1)"},
+        {{0x40C1}, "move.w  sr,d1"},
+        {{0x46FC, 0x2300}, "move.w  #$2300,sr"},
+        {{0x42C1}, "move.b  ccr,d1"},
+        {{0x44FC, 0x011F}, "move.b  #$1F,ccr"},
+        {{0x43BC, 0x0100}, "chk     #$100,d1"},
+        {{0x4800}, "nbcd.b  d0"},
+        {{0x4848}, "swap    d0"},
+        {{0x4850}, "pea     (a0)"},
+        {{0x48C3}, "ext.l   d3"},
+        {{0x48E7, 0xC0C0}, "movem.l d0-d1/a0-a1,-(a7)"},
+        {{0x48A8, 0x8181, 0x0010}, "movem.w d0/d7-a0/a7,+$10(a0)"},
+        {{0x4CDF, 0xFFFF}, "movem.l (a7)+,d0-a7"},
+        {{0x4C90, 0x0000}, "movem.w (a0),"},
+        {{0x4AD0}, "tas     (a0)"},
+        {{0x4AFC}, "illegal"},
+        {{0x4E90}, "jsr     (a0)"},
+        {{0x4E4E}, "trap    #14"},
+        {{0x4E56, 0xFFF8}, "link    a6,-#$8"},
+        {{0x4E5E}, "unlk    a6"},
+        {{0x4E68}, "move.l  usp,a0"},
+        {{0x4E72, 0x0700}, "stop    #$ 700"},
+        {{0x4E74, 0x0004}, "rtd     +#$4"},
+        {{0x4E75}, "rts"},
+        {{0x4E7B, 0x0801}, "movec   d0,vbr"},
+        {{0x4E7A, 0x9002}, "movec   ???,a1"},
+        // Quick forms and branches
+        {{0x5080}, "addq.l  #8,d0"},
+        {{0x51C8, 0xFFFE}, "dbra    d0,$1000"},
+        {{0x50C8, 0x0002}, "dbt     d0,$1004"},
+        {{0x50C0}, "st      d0"},
+        {{0x5FD0}, "sle     (a0)"},
+        {{0x6000, 0x0010}, "bra     $1012"},
+        {{0x66FE}, "bne.s   $1000"},
+        {{0x6106}, "bsr     $1008"},
+        {{0x70FF}, "moveq   #$FF,d0"},
+        // Arithmetic and logic
+        {{0x8210}, "or.b    (a0),d1"},
+        {{0xD390}, "add.l   d1,(a0)"},
+        {{0xB3FC, 0x0001, 0x0000}, "cmpa.l  #$10000,a1"},
+        {{0x83FC, 0x000A}, "divs    #$A,d1"},
+        {{0xC2C0}, "mulu    d0,d1"},
+        {{0xD300}, "addx.b  d0,d1"},
+        {{0x9388}, "subx.l  -(a0),-(a1)"},
+        {{0x8300}, "sbcd  d0,d1"},
+        {{0xC308}, "abcd    -(a0),-(a1)"},
+        {{0x8140}, "????"},
+        {{0xC141}, "exg     d0,d1"},
+        {{0xC149}, "exg     a0,a1"},
+        {{0xC189}, "exg     d0,a1"},
+        {{0xB308}, "cmpm.b  (a0)+,(a1)+"},
+        {{0xB340}, "eor.w   d1,d0"},
+        {{0xE148}, "lsl.w   #$8,d0"},
+        {{0xE2B0}, "roxr.l  d1,d0"},
+        {{0xE7D0}, "rol     (a0)"},
+        // No instruction
+        {{0xA000}, "dc.w    $A000"},
+        {{0x00C0}, "dc.w    $C0"},
+        {{0x7100}, "dc.w    $7100"},
+        {{0xE8C0}, "dc.w    $E8C0"},
+    };
+    for (const auto& [words, expected] : cases) {
+        const DisassembledLine line = line_of(words);
+        EXPECT_EQ(line.text, expected);
+        EXPECT_EQ(line.next_address, 0x1000 + 2 * words.size()) << expected;
+    }
+    EXPECT_EQ(disasm_line_at(0xD00000).text, "dc.w    $FFFF") << "nothing is mapped there";
+}
+
+// Each opcode is followed by words that are harmless both as extension words and as instructions.
+TEST_F(Disassembly, EveryOpcodeFitsTheViewAndTheLegalOnesAreAsLongAsObjdumpSays) {
+    constexpr u16 filler = 0x7000;
+    constexpr u32 slot_size = 16;
+    Bytes code;
+    std::map<u32, u32> lengths;  // by offset
+    for (u32 opcode = 0; opcode <= 0xFFFF; ++opcode) {
+        std::vector<u16> words(slot_size / 2, filler);
+        words[0] = opcode;
+        const DisassembledLine line = line_of(words);
+        ASSERT_THAT(line.text.size(), testing::AllOf(testing::Gt(0U), testing::Le(44U))) << opcode;
+        const bool is_legal =
+            opcode_table[opcode] != opcode_table[0x4AFC] && opcode >> 12 != 0xA && opcode >> 12 != 0xF;
+        if (!is_legal || opcode == 0x083C) continue;  // BTST #n,#imm runs here, but is in no manual
+        lengths[code.size()] = line.next_address - 0x1000;
+        for (const u16 word : words) put_be16(code, word);
+    }
+    ASSERT_GT(lengths.size(), 45'000U);
+
+    write_file("all.bin", code);
+    std::istringstream listing(
+        run_command(M68K_OBJDUMP " -D -b binary -m m68k:68000 --prefix-addresses all.bin"));
+    std::set<u32> starts;
+    for (std::string line; std::getline(listing, line);) {
+        if (line.starts_with("0x")) starts.insert(std::stoul(line, nullptr, 16));
+    }
+    for (const auto& [offset, length] : lengths) {
+        ASSERT_EQ(*starts.upper_bound(offset) - offset, length) << std::hex << be16(code, offset);
+    }
+}
+
+}  // namespace
+}  // namespace mirvo
