@@ -62,8 +62,9 @@ void start_load(const char* name) {
 double cpu_realtime() {
     start_load("cpu_mix");
     const double seconds = median_seconds(5, [] {
-        for (cpu.odometer = 0; cpu.odometer < cpu_clock;)
+        for (cpu.odometer = 0; cpu.odometer < cpu_clock;) {
             require(cpu_exec(cycles_per_line) == exec_normal, "A slice has failed.");
+        }
     });
     return 1 / seconds;
 }
@@ -92,8 +93,9 @@ double demo_realtime() {
 double sound_frame_us() {
     start_load("cpu_mix");
     settings.machine_type = MachineType::ste;
-    for (const auto& [offset, value] : {std::pair{0x03, 3}, {0x0F, 4}, {0x21, 3}, {0x01, 3}})
+    for (const auto& [offset, value] : {std::pair{0x03, 3}, {0x0F, 4}, {0x21, 3}, {0x01, 3}}) {
         io_write_byte(0xFF8900 + offset, value, 0);
+    }
     dma_sound_end_frame();
     drive_sound_play(DriveSound::motor_loop);
 
@@ -101,8 +103,9 @@ double sound_frame_us() {
     return 1e6 * median_seconds(2000, [&] {
                ym_log.rewind();
                dma_sound_begin_frame();
-               for (u32 number = 0; number < registers.size(); ++number)
+               for (u32 number = 0; number < registers.size(); ++number) {
                    ym_log.append(i32(10'000 * number), number, registers[number]);
+               }
                dma_sound_end_frame();
                sound_mix_frame(sample_rate / 50);
            });

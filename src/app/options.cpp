@@ -30,8 +30,9 @@ void options_choose_refresh_rate(int index) {
 }
 
 void options_desktop_resolution_changed() {
-    if (settings.force_desktop)
+    if (settings.force_desktop) {
         tell("The screen will be streched to the desktop resolution only in GPU mode. (not CPU)");
+    }
     options_ask_for_restart();
 }
 
@@ -57,8 +58,9 @@ void options_add_rom(const std::string& path, const std::function<void()>& on_ad
 
 void options_activate_rom(std::optional<int> id) {
     const RomImageEntry* entry = id ? rom_list_entry(*id) : nullptr;
-    if (!entry)
+    if (!entry) {
         return warn("Note", "Please select a line in the ROM-List before clicking on the SET-Active button.");
+    }
     if (entry->is_tos()) rom_load(entry->path);
     machine_reset(Reset::cold);
     rom_list_set_active(entry->id);

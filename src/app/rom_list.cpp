@@ -67,8 +67,9 @@ void rom_list_set_active(int id) {
     const RomImageEntry* chosen = rom_list_entry(id);
     if (!chosen) return;
     for (RomImageEntry& entry : rom_list.entries) {
-        if (entry.is_tos() == chosen->is_tos())
+        if (entry.is_tos() == chosen->is_tos()) {
             entry.active = entry.id == id && (entry.is_tos() || !entry.active);
+        }
     }
 }
 

@@ -81,8 +81,9 @@ void bring_into_range() {
     settings.ram_size_index &= 3;
     settings.frame_skip = std::clamp(settings.frame_skip, 0, max_frame_skip);
     settings.machine_type = machine_type_from(int(settings.machine_type));
-    if (unsigned(settings.software_mode) > unsigned(SoftwareMode::blend))
+    if (unsigned(settings.software_mode) > unsigned(SoftwareMode::blend)) {
         settings.software_mode = SoftwareMode::normal;
+    }
 }
 
 void settings_write_all(const Path& path) {

@@ -51,8 +51,9 @@ void IniSettingsStore::open_section(const std::string& name, bool for_writing) {
 std::string IniSettingsStore::read_string(const std::string& key, const std::string& fallback) const {
     for (const std::string_view line : sections_[current_].lines) {
         const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos || !equal_ignoring_case(trimmed(line.substr(0, equals)), key))
+        if (equals == std::string_view::npos || !equal_ignoring_case(trimmed(line.substr(0, equals)), key)) {
             continue;
+        }
         const std::string_view value = trimmed(line.substr(equals + 1));
         return is_enclosed(value, '"', '"') ? inner_part(value) : std::string(value);
     }
@@ -78,8 +79,9 @@ void IniSettingsStore::write_string(const std::string& key, const std::string& v
 void IniSettingsStore::save() const {
     Bytes file;
     for (const Section& section : sections_) {
-        if (&section != &sections_.front())
+        if (&section != &sections_.front()) {
             put_text(file, (file.empty() ? "[" : "\n[") + section.name + "]\n");
+        }
         for (const std::string& line : section.lines) put_text(file, line + "\n");
     }
     replace_file(path_, file);

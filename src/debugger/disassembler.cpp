@@ -246,8 +246,9 @@ private:
     string logic(const string& name, const string& word_operation, const char* decimal_operation) {
         if (size() == 3) return line(word_operation + (bit(opcode_, 8) ? "s" : "u"), operand() + "," + dx());
         if (bit(opcode_, 8) && is_register_mode()) {
-            if (size() == 0)
+            if (size() == 0) {
                 return line(decimal_operation, extended_operands(), mode() == data_register_mode ? 6 : 8);
+            }
             if (name == "or") return "????";
         }
         return with_data_register(name);

@@ -93,8 +93,9 @@ ViewRow register_row(const std::string& left, const std::string& middle, const s
 ViewRow flags_and_pc() {
     ViewRow row = register_row("   TSXNZVC", text("PC %08X", cpu.pc));
     int column = 3;
-    for (const unsigned flag : {15, 13, 4, 3, 2, 1, 0})
+    for (const unsigned flag : {15, 13, 4, 3, 2, 1, 0}) {
         row.dimmed_columns |= u64{!bit(cpu.sr, flag)} << column++;
+    }
     return row;
 }
 
@@ -177,13 +178,15 @@ void show_disassembly_at(u32 address) {
 void show_memory_at(u32 address) { views.memory_cursor = views.memory_view_start = address; }
 
 void anchor_on_pc() {
-    if (before(cpu.pc, views.disasm_view_start) || !before(cpu.pc, views.disasm_view_end))
+    if (before(cpu.pc, views.disasm_view_start) || !before(cpu.pc, views.disasm_view_end)) {
         show_disassembly_at(cpu.pc);
+    }
 }
 
 void click_disassembly(Cell cell) {
-    if (cell.column < address_columns)
+    if (cell.column < address_columns) {
         breakpoint_list.toggle(address_after(views.disasm_view_start, cell.row));
+    }
     views.focus = DebuggerFocus::disassembly;
 }
 

@@ -101,8 +101,9 @@ bool DesktopInput::eventFilter(QObject* receiver, QEvent* event) {
 bool DesktopInput::open_joystick() {
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return false;
     SDL_JoystickEventState(SDL_IGNORE);
-    for (int index = 0; !joystick_ && index < SDL_NumJoysticks(); ++index)
+    for (int index = 0; !joystick_ && index < SDL_NumJoysticks(); ++index) {
         joystick_ = SDL_JoystickOpen(index);
+    }
     if (!joystick_) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
     return joystick_ != nullptr;
 }

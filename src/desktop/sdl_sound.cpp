@@ -18,8 +18,9 @@ bool SdlSound::open(bool audible_without_focus) {
         static_cast<SdlSound*>(self)->drain({reinterpret_cast<i16*>(out), bytes / sizeof(i16)});
     };
 
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         device_ = SDL_OpenAudioDevice(nullptr, 0, &format, nullptr, 0);
+    }
     if (device_ == 0) {
         report("sound output", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

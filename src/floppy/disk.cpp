@@ -12,8 +12,9 @@ template <typename Visit>
 void for_each_sector(const Geometry& geometry, const Visit& visit) {
     for (int track = 0; track < geometry.tracks; ++track) {
         for (int side = 0; side < geometry.sides; ++side) {
-            for (int number = 1; number <= geometry.sectors_per_track; ++number)
+            for (int number = 1; number <= geometry.sectors_per_track; ++number) {
                 visit(SectorId{track, side, number});
+            }
         }
     }
 }
@@ -21,8 +22,9 @@ void for_each_sector(const Geometry& geometry, const Visit& visit) {
 }  // namespace
 
 const Sector* Disk::find(const SectorId& id) const {
-    if (id.track < 0 || id.track >= geometry.tracks || id.side < 0 || id.side >= geometry.sides)
+    if (id.track < 0 || id.track >= geometry.tracks || id.side < 0 || id.side >= geometry.sides) {
         return nullptr;
+    }
     if (geometry.sectors_per_track != 0 && id.number > geometry.sectors_per_track) return nullptr;
     const Track& track = cylinders[id.track][id.side];
     const auto sector = std::ranges::find(track, id, &Sector::id);

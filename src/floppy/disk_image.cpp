@@ -17,8 +17,9 @@ constexpr int most_sectors = 11;
 ZipStream disk_image_open_file(const Path& path) {
     std::error_code error;
     const Path archive = path.parent_path();
-    if (!ends_with_ignoring_case(archive.native(), ".zip") || is_directory(archive, error))
+    if (!ends_with_ignoring_case(archive.native(), ".zip") || is_directory(archive, error)) {
         return ZipStream(path);
+    }
 
     ZipStream stream(archive);
     while (stream.entry_name().empty() ||
@@ -33,8 +34,9 @@ DiskImageInfo describe(const ZipStream& stream, ByteView start, const Path& path
     require(layout.has_value(), "Unknown image format.");
     DiskImageInfo info{*layout, stream.size()};
     const i64 disk_size = layout->geometry.size();
-    if (disk_size > 0)
+    if (disk_size > 0) {
         info.percent = std::min(float(double(stream.size()) * 100 / double(disk_size)), 100.0F);
+    }
     info.writable = !stream.is_zip_entry() && may_write(path) &&
                     (layout->format == DiskFormat::st || layout->format == DiskFormat::msa);
     return info;
@@ -55,8 +57,9 @@ DiskImage disk_image_load(const std::string& path) {
 // A raw file has no header. Formatted to a shape that neither its boot sector nor its size gives away, it
 // would come back scrambled or not at all.
 bool fits_own_format(const DiskImage& drive) {
-    if (drive.file_layout.format == DiskFormat::msa || drive.disk.geometry == drive.file_layout.geometry)
+    if (drive.file_layout.format == DiskFormat::msa || drive.disk.geometry == drive.file_layout.geometry) {
         return true;
+    }
     const Bytes dump = dump_of(drive.disk);
     const std::optional<DiskLayout> layout = recognise_disk(dump, dump.size());
     return layout && layout->format == DiskFormat::st && layout->geometry == drive.disk.geometry;
@@ -179,8 +182,9 @@ void disk_image_format_track(DiskImage& drive, int track, int side, ByteView raw
 
     drive.disk.reshape(geometry);
     drive.dirty = true;
-    for (const auto& [number, data] : written.data)
+    for (const auto& [number, data] : written.data) {
         disk_image_write_sector(drive, {track, side, number}, data);
+    }
 }
 
 }  // namespace mirvo

@@ -73,8 +73,9 @@ HuffmanCode::Decoded HuffmanCode::decode(u64 bits) const {
     unsigned shorter_codes = 0;
     for (unsigned length = 1; length <= max_length; ++length, bits >>= 1) {
         rank = rank << 1 | (bits & 1);
-        if (rank < count_of_length_[length])
+        if (rank < count_of_length_[length]) {
             return {symbols_in_code_order_[shorter_codes + rank], u8(length)};
+        }
         rank -= count_of_length_[length];
         shorter_codes += count_of_length_[length];
     }

@@ -175,8 +175,9 @@ void report_mouse() {
 
     bool clicked = left != before.left || right != before.right;
     while (std::exchange(clicked, false) || dx != 0 || dy != 0) {
-        if (!queue_packet({u8(relative_motion | left << 1 | int(right)), take_step(dx), take_step(dy)}))
+        if (!queue_packet({u8(relative_motion | left << 1 | int(right)), take_step(dx), take_step(dy)})) {
             return;
+        }
     }
 }
 

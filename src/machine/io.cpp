@@ -78,8 +78,9 @@ struct IoRegisterTable {
     constexpr explicit IoRegisterTable(Handler unassigned) { handlers.fill(unassigned); }
 
     constexpr void assign(Offsets offsets, Handler handler) {
-        for (u32 offset = offsets.first; offset <= offsets.last; offset += offsets.step)
+        for (u32 offset = offsets.first; offset <= offsets.last; offset += offsets.step) {
             handlers[offset] = handler;
+        }
     }
 };
 
@@ -142,8 +143,9 @@ constexpr IoPage shifter_page = [] {
     for (const Offsets offsets : {Offsets{0x00, 0x02}, {0x0A}, {0x40, 0x60}}) {
         page.read_word.assign(offsets, shifter_read_register_w);
     }
-    for (const u32 offset : {0x0D, 0x0F, 0x64, 0x65})
+    for (const u32 offset : {0x0D, 0x0F, 0x64, 0x65}) {
         page.read_byte.assign({offset}, shifter_read_ste_register);
+    }
     for (const u32 offset : {0x0C, 0x0E, 0x64}) page.read_word.assign({offset}, shifter_read_ste_register_w);
     page.odd_reader<shifter_read_counter>({0x05, 0x09});
 

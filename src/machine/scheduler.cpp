@@ -190,8 +190,9 @@ ChunkCommit load_chunk_scheduler(ByteReader& in) {
     snap_get_fields(in, chunk_fields(state));
     snap_check_range(i32(state.event_source), 0, i32(EventSource::end_of_frame));
     snap_check_range(state.line_counter, 0, 0xFFFF);
-    for (const i32 time : {state.acia_next, state.vbl_next, state.hbl_next, state.line_next})
+    for (const i32 time : {state.acia_next, state.vbl_next, state.hbl_next, state.line_next}) {
         snap_check_time(time);
+    }
     return [state] { scheduler = state; };
 }
 

@@ -71,8 +71,9 @@ private:
 
     void put_code(unsigned code) {
         bits_ |= code << bit_count_;
-        for (bit_count_ += table_.code_size; bit_count_ >= 8; bit_count_ -= 8, bits_ >>= 8)
+        for (bit_count_ += table_.code_size; bit_count_ >= 8; bit_count_ -= 8, bits_ >>= 8) {
             block_.push_back(u8(bits_));
+        }
         if (code == end_code && bit_count_ > 0) block_.push_back(u8(bits_));
         if (code != end_code && block_.size() < full_block) return;
         file_.push_back(u8(block_.size()));

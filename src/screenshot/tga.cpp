@@ -33,8 +33,9 @@ void put_packets(Bytes& file, ByteView indices, bool as_run) {
 
 Bytes tga_write_rle8(const IndexedPicture& picture) {
     Bytes file = header(picture.palette.size());
-    for (const Colour& colour : picture.palette)
+    for (const Colour& colour : picture.palette) {
         put_bytes(file, std::array{colour.blue, colour.green, colour.red});
+    }
 
     Bytes indices;
     for (int y = picture_height - 1; y >= 0; --y) {

@@ -39,8 +39,9 @@ u32 write_address_byte(u32 offset, u32 address, u8 value) {
 
 void move_to(u32 position) {
     state.position = position & ram_mask;
-    for (u32 i = 0; i < 3; ++i)
+    for (u32 i = 0; i < 3; ++i) {
         state.image[counter_address + 2 * i] = byte_of(position & address_bits, 2 - i);
+    }
 }
 
 void send_microwire(u32 command) {
@@ -140,8 +141,9 @@ void dma_sound_begin_frame() {
 void dma_sound_end_frame() {
     dma_sound_run_until(cycles_per_frame);
     // A write that falls due after the frame's end would otherwise be lost with the log.
-    while (state.replay_cursor < dma_sound_log.cursor)
+    while (state.replay_cursor < dma_sound_log.cursor) {
         apply_write(dma_sound_log.records[state.replay_cursor++]);
+    }
 }
 
 void dma_sound_mix_into(std::span<i32> mix) {

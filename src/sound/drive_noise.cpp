@@ -65,8 +65,9 @@ std::span<const i16> drive_sound_samples(DriveSound sound) {
     static const auto sounds = [] {
         std::array<std::array<i16, loop_length>, lengths.size()> made{};
         for (std::size_t which = 0; which < made.size(); ++which) {
-            for (int time = 0; time < lengths[which]; ++time)
+            for (int time = 0; time < lengths[which]; ++time) {
                 made[which][time] = i16(sample_of(DriveSound(which), time));
+            }
         }
         return made;
     }();

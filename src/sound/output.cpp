@@ -47,8 +47,9 @@ bool wait_for_room(std::size_t count) {
 
 void dsound_init() {
     dsound_output = {.ready = host.sound->open(settings.sound_sticky_focus)};
-    if (!dsound_output.ready)
+    if (!dsound_output.ready) {
         host.boxes->show("Audio Error", "Unable to create Direct Sound device.", Icon::none);
+    }
 }
 
 void dsound_shutdown() {

@@ -110,10 +110,11 @@ void music_recorder_start(RecordingFormat format, bool wait_for_chip) {
         ym_synth.shape_written = false;
     }
     recorder.status_line = osd_add(waits ? "Waiting for YM Chip access..." : "", {}, true);
-    if (!is_ym)
+    if (!is_ym) {
         write_or_fail(recorder, [&] {
             recorder.wav_file.emplace(File::create(recorder.path)).write(0, wav_header(0));
         });
+    }
 }
 
 void music_recorder_frame(std::span<const i16> samples) {

@@ -147,8 +147,9 @@ void DebuggerPage::refresh() {
     memory_->show_rows(memory_view(), memory_caret());
 
     breakpoints_->clear();
-    for (const u32 address : breakpoint_list.addresses)
+    for (const u32 address : breakpoint_list.addresses) {
         breakpoints_->addItem(QString::asprintf("%06X", address));
+    }
 
     track_->set(std::to_string(fdc.track));
     sector_->set(std::to_string(fdc.sector));

@@ -71,8 +71,9 @@ void DiskPage::show_folder(const std::string& folder) {
     settings.disk_directory = folder;
     images_->clear();
     image_names_ = list_images(folder);
-    for (const std::string& name : image_names_)
+    for (const std::string& name : image_names_) {
         images_->addItem(new QListWidgetItem(art("disk"), QString::fromStdString(name)));
+    }
 }
 
 void DiskPage::choose_image() {

@@ -24,8 +24,9 @@ struct FolderItem : QTreeWidgetItem {
 
     void read_children() {
         if (childIndicatorPolicy() != ShowIndicator) return;
-        for (const std::string& child_name : list_subfolders(path))
+        for (const std::string& child_name : list_subfolders(path)) {
             addChild(new FolderItem(path, child_name));
+        }
         setChildIndicatorPolicy(DontShowIndicatorWhenChildless);
     }
 

@@ -26,16 +26,18 @@ QFont largest_font_that_fits() {
         font.setPixelSize(pixels);
         const QFontMetrics metrics(font);
         if (metrics.horizontalAdvance('W') <= TextView::cell_size.width() &&
-            metrics.height() <= TextView::cell_size.height())
+            metrics.height() <= TextView::cell_size.height()) {
             break;
+        }
     }
     return font;
 }
 
 void draw_row(QPainter& painter, const ViewRow& line, int number) {
     const QRect start = rectangle_of({0, number});
-    if (line.at_pc)
+    if (line.at_pc) {
         painter.fillRect(0, start.top(), painter.device()->width(), start.height(), selection_colour);
+    }
     for (int column = 0; column < std::ssize(line.text); ++column) {
         const bool dimmed = column < 64 && (line.dimmed_columns >> column & 1) != 0;
         painter.setPen(line.at_pc ? Qt::white : dimmed ? dim_colour : text_colour);
@@ -71,10 +73,12 @@ void TextView::paintEvent(QPaintEvent* event) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setFont(largest_font_that_fits());
     const int last = std::min(cell_at(event->rect().bottomLeft()).row, int(rows_.size()) - 1);
-    for (int number = cell_at(event->rect().topLeft()).row; number <= last; ++number)
+    for (int number = cell_at(event->rect().topLeft()).row; number <= last; ++number) {
         draw_row(painter, rows_[number], number);
-    if (caret_ && caret_lit_)
+    }
+    if (caret_ && caret_lit_) {
         painter.fillRect(QRect(rectangle_of(*caret_).topLeft() + QPoint(0, 1), QSize(2, 14)), Qt::white);
+    }
 }
 
 void TextView::mousePressEvent(QMouseEvent* event) {

@@ -40,8 +40,9 @@ QLayout* fields(std::initializer_list<std::pair<const char*, QWidget*>> rows) {
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight);
     form->setVerticalSpacing(4);
-    for (const auto& [caption, value] : rows)
+    for (const auto& [caption, value] : rows) {
         value ? form->addRow(caption, value) : form->addRow(label(caption));
+    }
     return form;
 }
 

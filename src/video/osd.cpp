@@ -23,8 +23,9 @@ void draw_glyph(u8 character, HostFrame frame, int x, int y) {
     for (int row = 0; row < glyph_size; ++row) {
         const u8 bits = u8(osd_font[index] >> 8 * (glyph_size - 1 - row));
         for (int column = 0; column < glyph_size; ++column) {
-            if (bit(bits, glyph_size - 1 - column))
+            if (bit(bits, glyph_size - 1 - column)) {
                 frame.line(2 * (y + row))[x + column] = pixel_pair(0xFFFF);
+            }
         }
     }
 }

@@ -12,8 +12,9 @@ constexpr int host_width = 2 * picture_width;
 constexpr int host_height = 2 * picture_height;
 
 void video_select_adapter() {
-    if (settings.video_adapter < 0 || settings.video_adapter >= std::ssize(video.adapters))
+    if (settings.video_adapter < 0 || settings.video_adapter >= std::ssize(video.adapters)) {
         settings.video_adapter = 0;
+    }
     const Screen& screen = video.adapters[settings.video_adapter];
     if (std::ranges::count(screen.refresh_rates, settings.video_refresh) == 0) {
         settings.video_refresh = screen.refresh_rates.front();
@@ -29,8 +30,9 @@ void video_select_adapter() {
 }
 
 Picture current_picture() {
-    if (!settings.use_texture)
+    if (!settings.use_texture) {
         return {bytes_of(video.back_buffer), host_width, host_height, host_width, host_height};
+    }
     return {.pixels = bytes_of(video.texture),
             .width = host_width,
             .height = picture_height,

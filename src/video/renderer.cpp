@@ -60,8 +60,9 @@ private:
         std::ranges::copy(line, upper);
         if (settings.use_texture) return;
         if (settings.software_mode == SoftwareMode::normal) std::ranges::copy(line, lower);
-        if (settings.software_mode == SoftwareMode::blend)
+        if (settings.software_mode == SoftwareMode::blend) {
             std::ranges::transform(line, lower, half_brightness);
+        }
     }
 
     void draw_display_line() {

@@ -57,8 +57,9 @@ void copy_screen(u32 base) {
         std::copy_n(host_ram() + base, screen_window_size, screen_copy.begin());
         return;
     }
-    for (u32 offset = 0; offset < screen_window_size; ++offset)
+    for (u32 offset = 0; offset < screen_window_size; ++offset) {
         screen_copy[offset ^ 1] = ram_read_byte(base + offset);
+    }
 }
 
 // Bytes fetched between two positions of one line.
@@ -153,8 +154,9 @@ void shifter_write_sync(Access access, u8 value) {
     if (stamp / cycles_per_line == first_display_line) shifter.display_enable = true;
     if (!shifter.display_enable || mode != 0) return;
 
-    if (at_position(stamp, {356, 372, 376, 380, 384}))
+    if (at_position(stamp, {356, 372, 376, 380, 384})) {
         move_border(stamp, Event::line_end_early, &LineBorders::end, -4);
+    }
     if (at_position(stamp, {388})) move_border(stamp, Event::right_border_open, &LineBorders::end, 88);
 }
 
@@ -203,8 +205,9 @@ void screen_ram_write_word(u32 address, u32 value, i32 stamp) {
 }
 
 void save_chunk_shifter(Bytes& out) {
-    for (const u32 value : {2U, shifter.video_counter_base, shifter.video_base_latch})
+    for (const u32 value : {2U, shifter.video_counter_base, shifter.video_base_latch}) {
         snap_put_u32(out, value);
+    }
     for (const PixelPair colour : renderer.render_palette) snap_put_u32(out, colour);
     snap_put_bytes(out, shifter.image);
     snap_put_u32(out, renderer.render_resolution);

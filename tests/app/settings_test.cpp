@@ -75,8 +75,9 @@ TEST_F(RomList, TakesEachRomOnceAndDescribesIt) {
         ElementsAre("tos.img", "TOS ROM", "$FC0000", "1.0", "26/12/2026", "United Kingdom (PAL)", ""));
     EXPECT_THAT(rom_list_columns(*rom_list_add("game.stc")),
                 ElementsAre("game.stc", "Application", "$FA0000", "", "", "", ""));
-    for (const char* refused : {"tos.img", "letter.txt", "missing.img"})
+    for (const char* refused : {"tos.img", "letter.txt", "missing.img"}) {
         EXPECT_EQ(rom_list_add(refused), nullptr);
+    }
 }
 
 TEST_F(RomList, OneTosIsAlwaysActiveButACartridgeToggles) {

@@ -122,8 +122,9 @@ TEST_F(Fetch, RandomBytesNeverHarmTheHost) {
     for (u32 seed = 0; seed < 300; ++seed) {
         memory = random_bytes(ram_end + fetch_margin, seed);
         map(ram_end);
-        for (u32 vector = 0; vector < 256; ++vector)
+        for (u32 vector = 0; vector < 256; ++vector) {
             store_st_long(&memory[4 * vector], word_at(4 * vector) & ~1);
+        }
         cpu_reset();
         for (int slice = 0; slice < 200; ++slice) {
             cpu.odometer = 0;

@@ -65,8 +65,9 @@ i32 expected_cycles(const Case& test) {
     if (matches(0xFFC0, 0x4AC0) && mode != 0) cycles = 14 + operand_time;       // TAS in memory
     if (matches(0xF1F8, 0x41F0)) cycles = 16;                                   // LEA d8(An,Xn)
     if (matches(0xB1F8, 0x91F0)) cycles = 22;                                   // ADDA.L and SUBA.L d8(An,Xn)
-    if (line >= 1 && line <= 3 && matches(0x01C0, 0x0180) && off_grid_source)
-        cycles += 4;                                                                  // each piece of MOVE
+    if (line >= 1 && line <= 3 && matches(0x01C0, 0x0180) && off_grid_source) {
+        cycles += 4;  // each piece of MOVE
+    }
     if (two_operand_line && matches(0x01C0, 0x0080) && off_grid_source) cycles += 4;  // or <op>.L is rounded
     return (cycles + 3) & ~3;
 }
@@ -97,8 +98,9 @@ struct Vectors : CpuTest {
         std::vector<u32> expected = test.after.registers;
         expected[sr] &= test.sr_mask;
         EXPECT_EQ(registers, expected);
-        for (const auto& [address, word] : test.after.words)
+        for (const auto& [address, word] : test.after.words) {
             EXPECT_EQ(word_at(address), word) << std::hex << address;
+        }
         EXPECT_EQ(cpu.odometer, expected_cycles(test));
 
         for (const State* state : {&test.before, &test.after}) {

@@ -56,8 +56,9 @@ struct Controller : MachineTest {
 
     static void complete() {
         while (fdc.timing_state == FdcTimingState::completion ||
-               fdc.timing_state == FdcTimingState::next_sector)
+               fdc.timing_state == FdcTimingState::next_sector) {
             fdc_run_due_step(0);
+        }
     }
 };
 

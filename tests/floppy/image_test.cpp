@@ -23,8 +23,9 @@ struct Image : SandboxTest {
 
     Bytes as_fdi() const {
         std::vector<FdiTrack> tracks(160);
-        for (int track = 0; track < 160; ++track)
+        for (int track = 0; track < 160; ++track) {
             tracks[track] = {3, joined({ByteView(dump).subspan(track * 9 * 512, 9 * 512)})};
+        }
         return fdi_image(2, tracks);
     }
 };

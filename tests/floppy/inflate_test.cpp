@@ -10,8 +10,9 @@ namespace {
 std::optional<Bytes> inflated(ByteView stream, std::size_t piece, std::size_t limit = 1 << 20) {
     Inflater inflater(limit);
     try {
-        for (std::size_t at = 0; at < stream.size(); at += piece)
+        for (std::size_t at = 0; at < stream.size(); at += piece) {
             inflater.feed(stream.subspan(at, std::min(piece, stream.size() - at)));
+        }
     } catch (const Failure&) {
         return {};
     }

@@ -23,8 +23,9 @@ std::string run_command(const std::string& command) {
     require(pipe != nullptr, "Cannot start a shell.");
     std::string output;
     std::array<char, 4096> piece{};
-    while (const std::size_t count = std::fread(piece.data(), 1, piece.size(), pipe))
+    while (const std::size_t count = std::fread(piece.data(), 1, piece.size(), pipe)) {
         output.append(piece.data(), count);
+    }
     if (pclose(pipe) != 0) throw Failure(command + " failed: " + output);
     return output;
 }

@@ -19,8 +19,9 @@ std::string polled(KeyEvents& events, int polls) {
 
 TEST(KeyEvents, TapsBetweenTwoPollsAreSeenInOrderAndLastOutThePass) {
     KeyEvents events;
-    for (const auto& [key, down] : {std::pair{'b', true}, {'a', true}, {'a', false}, {'b', false}})
+    for (const auto& [key, down] : {std::pair{'b', true}, {'a', true}, {'a', false}, {'b', false}}) {
         events.push(key, down);
+    }
     EXPECT_EQ(polled(events, 3), "-b ab ab ");
     EXPECT_EQ(polled(events, 3), "-b -- -- ");
 }

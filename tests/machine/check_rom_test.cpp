@@ -20,8 +20,9 @@ struct CheckRom : MachineTest {
 
     static std::vector<PixelPair> area(int left, int top, int width, int height) {
         std::vector<PixelPair> pixels;
-        for (int i = 0; i < width * height; ++i)
+        for (int i = 0; i < width * height; ++i) {
             pixels.push_back(pixel(40 + left + i % width, 42 + top + i / width));
+        }
         return pixels;
     }
 

@@ -33,15 +33,17 @@ struct Screenshot : MachineTest {
 // Strictly by the format: every code has the width that the table asks for, up to the end code.
 std::size_t gif_pixel_count(const Bytes& file) {
     Bytes data;
-    for (std::size_t at = 792; file[at] != 0; at += 1 + file[at])
+    for (std::size_t at = 792; file[at] != 0; at += 1 + file[at]) {
         put_bytes(data, ByteView(file).subspan(at + 1, file[at]));
+    }
     std::vector<std::size_t> lengths(258, 1);
     std::size_t pixels = 0, previous = 0;
     for (std::size_t position = 0;;) {
         const unsigned width = std::min<unsigned>(std::bit_width(lengths.size()), 12);
         std::size_t code = 0;
-        for (unsigned i = 0; i < width; ++i, ++position)
+        for (unsigned i = 0; i < width; ++i, ++position) {
             code |= std::size_t{bit(data.at(position / 8), position % 8)} << i;
+        }
         if (code == 257) return (position + 7) / 8 == data.size() ? pixels : 0;
         if (code == 256) lengths.resize(258);
         if (code != 256 && previous != 0) lengths.push_back(previous + 1);

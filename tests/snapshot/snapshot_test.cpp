@@ -21,8 +21,9 @@ using Chunks = std::vector<std::pair<std::string, std::string>>;
 
 std::string words(std::initializer_list<i64> values) {
     std::string bytes;
-    for (const i64 value : values)
+    for (const i64 value : values) {
         bytes += {char(value), char(value >> 8), char(value >> 16), char(value >> 24)};
+    }
     return bytes;
 }
 
@@ -124,8 +125,9 @@ TEST_F(Snapshot, AFreshMachineGoesOnAsTheSavedOneDid) {
     fs::rename("busy.rom", "tos.rom");
     ASSERT_TRUE(snapshot_load("slot"));
     const auto [actual, picture] = state_after_a_key_and_some_frames();
-    for (std::size_t i = 0; i < expected.size(); ++i)
+    for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_TRUE(actual.at(i) == expected[i]) << expected[i].first;
+    }
     EXPECT_TRUE(picture == expected_picture);
 }
 

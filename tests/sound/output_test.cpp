@@ -115,8 +115,9 @@ TEST_F(Recorder, WhatWasNotSavedIsNotReportedAsSaved) {
     music_recorder_start(RecordingFormat::wav, false);
     run_frames(1);
     EXPECT_EQ(music_recorder_finish(), RecordingResult::failed);
-    for (const OsdMessage& message : osd_messages)
+    for (const OsdMessage& message : osd_messages) {
         EXPECT_THAT(message.text, testing::Not(HasSubstr("saved")));
+    }
 }
 
 }  // namespace

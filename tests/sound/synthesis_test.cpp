@@ -156,8 +156,9 @@ TEST_F(Sound, TheDmaCounterReadsBackAndALateWriteIsNotLost) {
 TEST_F(Sound, EachDriveNoiseLeadsIntoItsFollowerWithoutAClick) {
     const std::span loop = drive_sound_samples(DriveSound::motor_loop);
     int largest_step = 0;
-    for (std::size_t i = 1; i < loop.size(); ++i)
+    for (std::size_t i = 1; i < loop.size(); ++i) {
         largest_step = std::max(largest_step, std::abs(loop[i] - loop[i - 1]));
+    }
 
     for (const auto& [noise, length] : {std::pair{DriveSound::motor_start, 17'420},
                                         {DriveSound::step, 2211},
@@ -170,8 +171,9 @@ TEST_F(Sound, EachDriveNoiseLeadsIntoItsFollowerWithoutAClick) {
         EXPECT_TRUE(std::ranges::equal(std::span(heard).first(length), drive_sound_samples(noise)));
         EXPECT_THAT(std::ranges::max(heard), testing::AllOf(testing::Gt(100), testing::Lt(3000)));
         EXPECT_LE(std::abs(heard[length] - heard[length - 1]), largest_step);
-        for (int i = 0; i < 1000; ++i)
+        for (int i = 0; i < 1000; ++i) {
             ASSERT_EQ(heard[length + i], noise == DriveSound::motor_stop ? 0 : loop[i]);
+        }
     }
     drive_sound_play(DriveSound::step);
     settings.fast_disk = true;

@@ -35,8 +35,9 @@ TEST_F(Files, ReadingRefusesWhatIsTooLargeOrWouldBlock) {
     write_text("file", "12345");
     run_command("mkfifo pipe");
     EXPECT_EQ(read_file("file", 5).size(), 5U);
-    for (const char* path : {"file", "pipe", ".", "missing"})
+    for (const char* path : {"file", "pipe", ".", "missing"}) {
         EXPECT_THROW(read_file(path, 4), Failure) << path;
+    }
 }
 
 TEST(Text, NumbersAreReadAsFarAsTheyGo) {

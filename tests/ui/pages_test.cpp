@@ -41,8 +41,10 @@ struct Pages : QtTest {
 
     template <typename Widget>
     QList<Widget*> visible() {
-        QList<Widget*> widgets = top_level.findChildren<Widget*>();
-        widgets.removeIf([](const Widget* widget) { return !widget->isVisible(); });
+        QList<Widget*> widgets;
+        for (QWidget* child : top_level.findChildren<QWidget*>()) {
+            if (auto* widget = dynamic_cast<Widget*>(child); widget && widget->isVisible()) widgets << widget;
+        }
         return widgets;
     }
 
