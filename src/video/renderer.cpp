@@ -181,8 +181,7 @@ private:
             renderer.render_palette[code / 2] = pixel_pair(palette_lut[record.value & 0xFFF]);
             renderer.palette_changed = true;
         } else if (Event(code) == Event::ram_word) {
-            write_screen_byte(record.value, byte_of(record.code, 3));
-            write_screen_byte(record.value + 1, byte_of(record.code, 2));
+            write_screen_word(record.value, u16(record.code >> 16));
         } else {
             replay_rare_event(Event(code), record.value, byte_of(record.code, 2));
         }
@@ -190,6 +189,13 @@ private:
 
     static void write_screen_byte(u32 address, u8 data) {
         screen_copy[(address - shifter.video_counter_base) % screen_window_size ^ 1] = data;
+    }
+
+    static void write_screen_word(u32 address, u16 data) {
+        const u32 offset = (address - shifter.video_counter_base) % screen_window_size;
+        if (offset % 2 == 0) return store_host(&screen_copy[offset], data);
+        write_screen_byte(address, byte_of(data, 1));
+        write_screen_byte(address + 1, byte_of(data, 0));
     }
 
     void replay_rare_event(Event event, u32 value, u8 data) {

@@ -26,7 +26,7 @@ u32 read_region(const ReadRegion& region, u32 address) {
 }
 
 template <Size size>
-void write_region(const WriteRegion& region, u32 address, u32 value) {
+[[gnu::always_inline]] inline void write_region(const WriteRegion& region, u32 address, u32 value) {
     if (!region.handler) return write_direct<size>(region, address, value);
     call_machine([&](i32 stamp) {
         if constexpr (size == Size::long_word) {

@@ -108,7 +108,7 @@ void cpu_raise_requested_bus_error();
 /// Calls the machine with the cycle stamp of this moment, lending it the budget for its wait states.
 /// Returns false if it asked for a bus error, which has then been entered.
 template <typename Call>
-bool call_machine(const Call& call) {
+[[gnu::always_inline]] inline bool call_machine(const Call& call) {
     CpuCoreState& core = cpu_core;
     core.io_cycle_counter = core.cycles_remaining - 1;
     call(cpu.odometer + (core.cycles_needed - core.cycles_leftover - core.cycles_remaining));

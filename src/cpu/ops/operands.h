@@ -84,7 +84,7 @@ u32 immediate() {
 
 /// Reads an operand. All values passed around here have no bits set above their size.
 template <Size size, Mode mode>
-u32 load(unsigned number) {
+[[gnu::always_inline]] inline u32 load(unsigned number) {
     if constexpr (mode == Mode::imm) {
         return immediate<size>();
     } else if constexpr (is_register(mode)) {
@@ -98,7 +98,7 @@ u32 load(unsigned number) {
 }
 
 template <Size size, Mode mode>
-void store(unsigned number, u32 value) {
+[[gnu::always_inline]] inline void store(unsigned number, u32 value) {
     if constexpr (mode == Mode::dn) {
         cpu.d(number) = (cpu.d(number) & ~mask_of<size>) | value;
     } else {
@@ -110,7 +110,7 @@ void store(unsigned number, u32 value) {
 
 /// Reads an operand and writes `change(value)` back, with nothing charged in between.
 template <Size size, Mode mode, typename Change>
-void modify(unsigned number, const Change& change) {
+[[gnu::always_inline]] inline void modify(unsigned number, const Change& change) {
     if constexpr (mode == Mode::dn) {
         store<size, mode>(number, change(load<size, mode>(number)));
     } else {
