@@ -69,6 +69,11 @@ double cpu_realtime() {
     return 1 / seconds;
 }
 
+template <typename Work>
+double median_ms(const Work& work) {
+    return 1e3 * median_seconds(5, work);
+}
+
 double machine_realtime() { return 1 / median_seconds(250, run_frame) / 50; }
 
 double game_realtime() {
@@ -100,22 +105,22 @@ double sound_frame_us() {
     drive_sound_play(DriveSound::motor_loop);
 
     constexpr std::array<u8, 14> registers{200, 1, 150, 0, 90, 2, 9, 0, 15, 12, 16, 0, 3, 10};
-    return 1e6 * median_seconds(2000, [&] {
-               ym_log.rewind();
-               dma_sound_begin_frame();
-               for (u32 number = 0; number < registers.size(); ++number) {
-                   ym_log.append(i32(10'000 * number), number, registers[number]);
-               }
-               dma_sound_end_frame();
-               sound_mix_frame(sample_rate / 50);
-           });
+    const double seconds = median_seconds(2000, [&] {
+        ym_log.rewind();
+        dma_sound_begin_frame();
+        for (u32 number = 0; number < registers.size(); ++number) {
+            ym_log.append(i32(10'000 * number), number, registers[number]);
+        }
+        dma_sound_end_frame();
+        sound_mix_frame(sample_rate / 50);
+    });
+    return 1e6 * seconds;
 }
 
 double zip_load_ms() {
     write_file("disk.zip", zip_member("disk.st", st_image(2, 80, 9), true));
-    return 1e3 * median_seconds(5, [] {
-               require(disk_image_insert(drive_a, "disk.zip/disk.st"), "The disk did not load.");
-           });
+    return median_ms(
+        [] { require(disk_image_insert(drive_a, "disk.zip/disk.st"), "The disk did not load."); });
 }
 
 void print_snapshot_times() {
@@ -123,10 +128,9 @@ void print_snapshot_times() {
     shot_capture_screen();
     std::ranges::copy(mixed_bytes(ram_size_bytes), host_ram());
     // Written without waiting for the disk, whose speed is not ours.
-    print("snapshot_save_ms", 1e3 * median_seconds(5, [] { write_file("bench.Mirvo", snapshot_encode()); }));
-    print("snapshot_load_ms", 1e3 * median_seconds(5, [] {
-                                  require(snapshot_load("bench.Mirvo"), "The snapshot did not load.");
-                              }));
+    print("snapshot_save_ms", median_ms([] { write_file("bench.Mirvo", snapshot_encode()); }));
+    print("snapshot_load_ms",
+          median_ms([] { require(snapshot_load("bench.Mirvo"), "The snapshot did not load."); }));
 }
 
 void print_all_figures() {

@@ -55,7 +55,6 @@ void DesktopDisplay::open(const DisplayMode& mode) {
 
 void DesktopDisplay::close() {
     picture_ = {};
-    delete std::exchange(texture_container_, nullptr);  // while its window can still be drawn to
     window()->hide();
 }
 

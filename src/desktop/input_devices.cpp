@@ -17,11 +17,10 @@ constexpr u8 right_button = 1;
 // Linux numbers the keys up to F12 as the PC's scan codes do, and the prefixed ones from 96 on.
 u8 key_at(quint32 native_scan_code) {
     constexpr quint32 first_prefixed = 96;
-    constexpr std::array<u8, 16> prefixed{
-        0x9C, 0x9D, 0xB5, 0xB7, 0xB8, 0,  // keypad Enter, right Control, keypad /, Print, right Alt
-        0xC7, 0xC8, 0xC9, 0xCB, 0xCD, 0xCF,
-        0xD0, 0xD1,   // Home, Up, Page Up, Left, Right, End, Down, Page Down
-        0xD2, 0xD3};  // Insert, Delete
+    // Keypad Enter, right Control, keypad /, Print, right Alt, none;
+    // Home, Up, Page Up, Left, Right, End, Down, Page Down, Insert, Delete.
+    constexpr std::array<u8, 16> prefixed{0x9C, 0x9D, 0xB5, 0xB7, 0xB8, 0x00, 0xC7, 0xC8,
+                                          0xC9, 0xCB, 0xCD, 0xCF, 0xD0, 0xD1, 0xD2, 0xD3};
     const quint32 evdev_code = native_scan_code - 8;
     if (evdev_code <= host_key::f12) return u8(evdev_code);
     return evdev_code - first_prefixed < prefixed.size() ? prefixed[evdev_code - first_prefixed] : 0;

@@ -19,9 +19,13 @@ TextureWindow::TextureWindow(bool wait_for_refresh) {
     context_.create();
 }
 
-// The texture and the blitter can only be freed while their context is current.
-TextureWindow::~TextureWindow() {
-    if (texture_) context_.makeCurrent(this);
+// The texture and the blitter can only be freed while their context is current, and that takes a surface.
+bool TextureWindow::event(QEvent* event) {
+    if (event->type() == QEvent::PlatformSurface && texture_ && context_.makeCurrent(this)) {
+        texture_.reset();
+        blitter_.destroy();
+    }
+    return QWindow::event(event);
 }
 
 void TextureWindow::draw(const Picture& picture, const QRect& target) {

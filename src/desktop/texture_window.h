@@ -19,11 +19,12 @@ public:
     static bool is_supported();
 
     explicit TextureWindow(bool wait_for_refresh);
-    ~TextureWindow() override;
 
     void draw(const Picture& picture, const QRect& target);
 
 private:
+    bool event(QEvent* event) override;
+
     QOpenGLContext context_;
     QOpenGLTextureBlitter blitter_;
     std::unique_ptr<QOpenGLTexture> texture_;

@@ -220,9 +220,12 @@ bool fdc_run_due_step(i32 now) {
     if (fdc.dma_address_pending != no_pending_address) {
         fdc.dma_address = std::exchange(fdc.dma_address_pending, no_pending_address);
     }
-    if (fdc.timing_state != FdcTimingState::completion) {
-        fdc.timing_state == FdcTimingState::next_sector ? fdc_continue_read(fdc.completion_time)
-                                                        : stop_motor();
+    if (fdc.timing_state == FdcTimingState::next_sector) {
+        fdc_continue_read(fdc.completion_time);
+        return false;
+    }
+    if (fdc.timing_state == FdcTimingState::motor_off) {
+        stop_motor();
         return false;
     }
     fdc.status = fdc.completion_status;

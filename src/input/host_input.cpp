@@ -14,23 +14,25 @@ struct KeyPair {
 
 // The keys that are not where the ST has them. The block above the arrows doubles as cursor keys, for when
 // the arrows themselves are a joystick.
+// clang-format off
 constexpr std::array<KeyPair, 25> moved_keys{{
-    {0x9D, 0x1D},                                                // right Control
-    {0xC7, 0x48},                                                // Home: cursor up
-    {0xD3, 0x4B},                                                // Delete: cursor left
-    {0xD1, 0x4D},                                                // Page Down: cursor right
-    {0xCF, 0x50},                                                // End: cursor down
-    {0xD2, 0x52},                                                // Insert
-    {0xC9, 0x53},                                                // Page Up: Delete
-    {0x46, 0x61},                                                // Scroll Lock: Undo
-    {0xB7, 0x62},                                                // Print Screen: Help
-    {0xB5, 0x65},         {0x37, 0x66},                          // keypad / *
-    {0x47, 0x67},         {0x48, 0x68},           {0x49, 0x69},  // keypad 7 8 9
-    {0x4B, 0x6A},         {0x4C, 0x6B},           {0x4D, 0x6C},  // keypad 4 5 6
-    {0x4F, 0x6D},         {0x50, 0x6E},           {0x51, 0x6F},  // keypad 1 2 3
-    {0x52, 0x70},                                                // keypad 0
+    {0x9D, 0x1D},                              // right Control
+    {0xC7, 0x48},                              // Home: cursor up
+    {0xD3, 0x4B},                              // Delete: cursor left
+    {0xD1, 0x4D},                              // Page Down: cursor right
+    {0xCF, 0x50},                              // End: cursor down
+    {0xD2, 0x52},                              // Insert
+    {0xC9, 0x53},                              // Page Up: Delete
+    {0x46, 0x61},                              // Scroll Lock: Undo
+    {0xB7, 0x62},                              // Print Screen: Help
+    {0xB5, 0x65}, {0x37, 0x66},                // keypad / *
+    {0x47, 0x67}, {0x48, 0x68}, {0x49, 0x69},  // keypad 7 8 9
+    {0x4B, 0x6A}, {0x4C, 0x6B}, {0x4D, 0x6C},  // keypad 4 5 6
+    {0x4F, 0x6D}, {0x50, 0x6E}, {0x51, 0x6F},  // keypad 1 2 3
+    {0x52, 0x70},                              // keypad 0
     {host_key::up, 0x48}, {host_key::down, 0x50}, {host_key::left, 0x4B}, {host_key::right, 0x4D},
 }};
+// clang-format on
 
 constexpr auto host_key_table = [] {
     std::array<u8, 256> table{};

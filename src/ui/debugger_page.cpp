@@ -59,7 +59,7 @@ DebuggerPage::DebuggerPage() {
 
     QBoxLayout* upper = row({titled(label("  Registers :  "), registers_),
                              titled(label("  Breakpoints :  "), breakpoints_), break_on_event_boxes()});
-    upper->addLayout(floppy_fields(), 1);
+    upper->addLayout(indented(floppy_fields()), 1);
     setLayout(column({
         upper,
         Stretch{},

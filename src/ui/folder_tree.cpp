@@ -72,8 +72,8 @@ void FolderTree::open_at(const std::string& folder) {
         start = end + 1;
     }
     setCurrentItem(item);
-    QTimer::singleShot(0, this,
-                       [this] { scrollToItem(currentItem(), PositionAtCenter); });  // once it has its size
+    // The tree does not have its size yet.
+    QTimer::singleShot(0, this, [this] { scrollToItem(currentItem(), PositionAtCenter); });
 }
 
 }  // namespace mirvo

@@ -16,7 +16,7 @@ constexpr bool has_extension_words(Mode mode) { return mode >= Mode::disp; }
 template <Size size>
 constexpr unsigned bits_in = 8 * unsigned(size);
 template <Size size>
-constexpr u32 mask_of = u32((u64{1} << bits_in<size>)-1);
+constexpr u32 mask_of = 0xFFFFFFFF >> (32 - bits_in<size>);
 
 template <Size size>
 constexpr bool sign_of(u32 value) {
