@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
@@ -71,11 +72,16 @@ struct Pages : QtTest {
         QTest::keyClick(top_level.focusWidget(), key, modifiers);
     }
 
-    /// Types into the next dialog that opens.
-    static void answer_dialog(const QString& typed, Qt::Key last = Qt::Key_Return) {
+    static void in_next_dialog(const std::function<void(QDialog&)>& act) {
         QTimer::singleShot(0, [=] {
-            if (!QApplication::activeModalWidget()) return answer_dialog(typed, last);
-            auto* entry = QApplication::activeModalWidget()->findChild<QLineEdit*>();
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            dialog ? act(*dialog) : in_next_dialog(act);
+        });
+    }
+
+    static void answer_dialog(const QString& typed, Qt::Key last = Qt::Key_Return) {
+        in_next_dialog([=](QDialog& dialog) {
+            auto* entry = dialog.findChild<QLineEdit*>();
             QTest::keyClicks(entry, typed);
             QTest::keyClick(entry, last);
         });
@@ -227,7 +233,11 @@ TEST_F(Pages, OptionsThatDoNotApplyAreDisabled) {
 TEST_F(Pages, ARomIsAddedActivatedAndDeleted) {
     write_file("mine.img", check_rom());
     open(PageId::options);
-    answer_dialog((directory / "mine.img").c_str());
+    // Typing the name would open a list of completions, which takes the keys.
+    in_next_dialog([&](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>("fileNameEdit")->setText((directory / "mine.img").c_str());
+        dialog.accept();
+    });
     click("Add");
     click("Set Active");
     EXPECT_THAT(boxes.shown,
