@@ -29,11 +29,11 @@ struct Sound : MachineTest {
     }
 
     // The output of the next frames.
-    static Samples listen(int frames = 1) {
+    static Samples listen(int frames = 1, std::size_t count = 882) {
         Samples samples;
         while (frames-- > 0) {
             dma_sound_end_frame();
-            for (const i16 sample : sound_mix_frame(882)) samples.push_back(sample);
+            for (const i16 sample : sound_mix_frame(count)) samples.push_back(sample);
             begin_frame();
         }
         return samples;
@@ -60,6 +60,46 @@ struct Sound : MachineTest {
         return samples;
     }
 };
+
+TEST_F(Sound, ThePortsReadBackWhatWasWrittenAndLogOnlyRealRegisters) {
+    ym_log.rewind();
+    poke(0xFF8800, 7);
+    poke(0xFF8802, 0x3F, 1000);
+    EXPECT_EQ(peek(0xFF8800), 0x3F);
+    EXPECT_EQ(peek(0xFF8802), 7);
+    EXPECT_EQ(io_read_word(0xFF8800, 0), 0x3FFFU);
+    EXPECT_EQ(peek(0xFF8801), 0xFF);
+
+    // The ports repeat every four bytes, and a register keeps bits that the chip has no use for.
+    poke(0xFF88FC, 1);
+    poke(0xFF88A6, 0xFF, 1300);
+    EXPECT_EQ(peek(0xFF8800), 0xFF);
+
+    poke(0xFF8800, 16);
+    poke(0xFF8802, 5, 2000);
+    EXPECT_EQ(peek(0xFF8800), 0xFF);
+    EXPECT_EQ(io_read_word(0xFF8800, 0), 0xFFFFU);
+    EXPECT_EQ(peek(0xFF8802), 16);
+
+    std::vector<std::tuple<i32, u32, u32>> logged;
+    for (const auto& [delta, code, value] : ym_log.written()) logged.emplace_back(delta, code, value);
+    EXPECT_THAT(logged, ElementsAre(std::tuple{1000, 7U, 0x3FU}, std::tuple{300, 1U, 0xFFU}));
+}
+
+TEST_F(Sound, StepsFollowThePeriods) {
+    set_ym({{0, 6}, {1, 0}, {2, 0}, {3, 1}, {6, 31}, {11, 1}, {12, 0}});
+    listen();
+    EXPECT_EQ(ym_synth.tones[0].step, 2'034'379'596U);
+    EXPECT_EQ(ym_synth.tones[1].step, 47'680'771U);
+    EXPECT_EQ(ym_synth.noise_step, 6008U);
+    EXPECT_EQ(ym_synth.envelope_step, 381'446'174U);
+
+    set_ym({{0, 5}, {6, 2}, {11, 0}});
+    listen();
+    EXPECT_EQ(ym_synth.tones[0].step, 0U);
+    EXPECT_EQ(ym_synth.noise_step, 0U);
+    EXPECT_EQ(ym_synth.envelope_step, 0U);
+}
 
 TEST_F(Sound, TonePitchIsTheClockOverSixteenPeriods) {
     for (const auto& [channel, period] : {std::pair<u8, int>{0, 284}, {1, 20}, {2, 2000}}) {
@@ -106,13 +146,18 @@ TEST_F(Sound, NoiseIsIrregularAndFollowsItsPeriod) {
 }
 
 TEST_F(Sound, AWriteLandsOnItsSampleEvenAtTheFramesEnd) {
-    set_ym({{8, 15}}, 1000);
-    set_ym({{8, 0}, {9, 1}}, cycles_per_frame - 4);
-    const Samples samples = listen();
-    EXPECT_EQ(samples[4], samples[0]);
-    EXPECT_EQ(samples[5] - samples[4], 10922 - 20);
-    EXPECT_EQ(samples.back(), samples[5]);
-    EXPECT_EQ(ym_synth.regs[8], 0);
+    // However many samples a frame has, they span the same time.
+    for (const auto& [count, first_changed] : {std::pair<std::size_t, int>{882, 5}, {735, 4}}) {
+        set_ym({{8, 15}}, 1000);
+        set_ym({{8, 0}, {9, 1}}, cycles_per_frame - 4);
+        const Samples samples = listen(1, count);
+        EXPECT_EQ(samples[first_changed - 1], samples[0]) << count;
+        EXPECT_EQ(samples[first_changed] - samples[0], 10922 - 20) << count;
+        EXPECT_EQ(samples.back(), samples[first_changed]) << count;
+        EXPECT_EQ(ym_synth.regs[8], 0) << "the late write is not lost";
+        set_ym({{9, 0}});
+        listen();
+    }
 }
 
 TEST_F(Sound, FullLogsDropWhatDoesNotFit) {
@@ -141,6 +186,11 @@ TEST_F(Sound, DmaStereoFollowsTheMicrowireVolumes) {
     for (const u16 command : {0x0548, 0x0514, 0x04E8}) poke_word(0xFF8922, command);
     start_dma(0x10000, 0x10004, 1, 1);
     EXPECT_THAT(levels(listen()), ElementsAre(510, 1280, 0));
+
+    start_dma(0x10000, 0x10004, 1, 3);
+    const Samples repeated = levels(listen());
+    EXPECT_EQ(repeated.size(), 250U);
+    EXPECT_THAT(std::span(repeated).first(4), ElementsAre(510, 1280, 510, 1280));
 }
 
 TEST_F(Sound, TheDmaCounterReadsBackAndALateWriteIsNotLost) {
