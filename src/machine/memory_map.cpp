@@ -56,7 +56,7 @@ void build_read_lists() {
 }
 
 std::array<WriteRegion, 4> write_list(MemoryWriteHandler screen, MemoryWriteHandler io) {
-    return {{{0, screen_window_size - 1, screen},
+    return {{{reset_vectors_size, screen_window_size - 1, screen},
              {reset_vectors_size, ram_area_size - 1, nullptr, host_ram() + reset_vectors_size},
              {io_base, address_mask, io}}};
 }
@@ -88,10 +88,12 @@ void map_rom(u32 base, u32 size) {
     build_read_lists();
 }
 
+// The window covers only RAM that may be written, so that a write to the reset vectors or past the end of
+// RAM raises its bus error wherever the screen is.
 void map_screen_window(u32 base) {
     for (WriteRegion* window : {lists.write_byte.data(), lists.write_word.data()}) {
-        window->low = base;
-        window->high = base + screen_window_size - 1;
+        window->low = std::max(base, reset_vectors_size);
+        window->high = std::min(base + screen_window_size, ram_area_size) - 1;
     }
 }
 

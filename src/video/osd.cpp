@@ -45,7 +45,7 @@ int osd_add(std::string_view message, std::optional<Duration> duration, bool bli
     const auto unused = std::ranges::find(osd_messages, false, &OsdMessage::active);
     const int line = unused == osd_messages.end() ? 0 : int(unused - osd_messages.begin());
     OsdMessage& added = osd_messages[line] = {.active = true, .blink = blink};
-    if (duration) added.expire = host.clock->now() + *duration;
+    if (duration && *duration >= Duration::zero()) added.expire = host.clock->now() + *duration;
     added.text.reserve(longest_text);  // so that changing it during a frame never allocates
     osd_set_text(line, message);
     return line;

@@ -23,8 +23,8 @@ inline std::array<OsdMessage, 8> osd_messages;
 constexpr int osd_floppy_line = 0;
 constexpr int osd_profile_line = 1;
 
-/// Takes the first free line, or line 0 if there is none, and returns its number. Without a duration the
-/// message stays until it is removed.
+/// Takes the first free line, or line 0 if there is none, and returns its number. Without a duration, or
+/// with a negative one, the message stays until it is removed.
 int osd_add(std::string_view message, std::optional<Duration> duration = {}, bool blink = false);
 
 /// These two do nothing to a line that is not in use.

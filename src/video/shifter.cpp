@@ -47,7 +47,6 @@ void move_border(i32 stamp, Event event, i32 LineBorders::*border, i32 cycles) {
 
 // The renderer replays one record per bus cycle, so no two of these may share a stamp.
 void log_screen_write(Event event, u32 address, u32 data, i32 stamp) {
-    if (!ram_is_writable(address)) return;
     log_event(stamp > shifter_log.last_stamp ? stamp : shifter_log.last_stamp + 4, event, address & ram_mask,
               data);
 }

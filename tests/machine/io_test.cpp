@@ -125,15 +125,28 @@ TEST_F(Io, AnEndlessBlitSaturatesAndTheMachineGoesOn) {
     EXPECT_EQ((scheduler.hbl_next - 16) % cycles_per_line, 0);
 }
 
+// Writes to the reset vectors and past the end of RAM fault, wherever the screen is; a blit wraps round RAM.
 TEST_F(Io, NothingThatAProgramDoesChangesTheResetVectors) {
     settings.machine_type = MachineType::ste;
-    boot(R"(moveq #-1,d0; move.l d0,0; move.l d0,4; move.b d0,7
+    boot(R"(.macro probe instruction:vararg
+            lea 9f,a4; \instruction; 9:
+            .endm
+            move.l #1f,BUS_ERROR_VECTOR; move.l sp,a6; moveq #-1,d0; bra.s 2f
+         1: addq.b #1,RESULTS; move.l a6,sp; jmp (a4)
+         2: probe move.l d0,0; probe move.l d0,4; probe move.b d0,7
+            set_video_base 0x3f8000; move.w #14000,d1; 3: dbra d1,3b
+            probe move.w d0,0x400010; probe move.b d0,0x407ff0; move.l d0,0x3ffff0
             lea BLITTER,a0; move.w #2,0x2e(a0); move.l #0x7ffff8,0x32(a0); move.l #0x000a0001,0x36(a0)
-            move.b #15,0x3b(a0); move.b #0x80,0x3c(a0))");
+            move.b #15,0x3b(a0); move.b #0x80,0x3c(a0); st RESULTS + 1)");
     const Bytes vectors = ram_bytes(0, 8);
-    run_frames(1);
+    run_frames(3);
+    EXPECT_EQ(ram_read_byte(results + 1), 0xFF) << "the program has run to its end";
+    EXPECT_EQ(ram_read_byte(results), 5) << "faults";
     EXPECT_EQ(ram_bytes(0, 8), vectors);
     EXPECT_EQ(ram_long(8), 0xFFFFFFFF);
+    EXPECT_EQ(ram_long(0x10), 0U);
+    EXPECT_EQ(ram_read_word(0x7FF0), 0U);
+    EXPECT_EQ(ram_long(0x3FFFF0), 0xFFFFFFFF);
 }
 
 TEST_F(Io, ResetsKeepWhatTheyShould) {

@@ -78,7 +78,13 @@ TEST_F(Presentation, MessagesBlinkAndExpireOnlyWhileTheyAreDrawn) {
     osd_draw_all(video_frame_for_read());
     EXPECT_EQ(lit(8, 5) | lit(392, 9), 0);
 
-    for (const int line : {0, 2, 3, 4, 5, 6, 7, 0}) EXPECT_EQ(osd_add("next"), line);
+    const int kept = osd_add("B", -1s);
+    const int once = osd_add("C", 0s);
+    osd_draw_all(video_frame_for_read());
+    EXPECT_TRUE(osd_messages[kept].active) << "a negative duration is none";
+    EXPECT_FALSE(osd_messages[once].active) << "drawn once";
+
+    for (const int line : {2, 3, 4, 5, 6, 7, 0}) EXPECT_EQ(osd_add("next"), line);
 }
 
 TEST_F(Presentation, TheProfileShowsAveragesOfFiftyFrames) {
