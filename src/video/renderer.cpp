@@ -1,6 +1,7 @@
 #include "video/renderer.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "board/memory_block.h"
 #include "board/settings.h"
@@ -158,10 +159,13 @@ private:
         return decode_low_resolution((planes << pixels & ~incoming) | (next >> (16 - pixels) & incoming));
     }
 
+    // Usually one entry has changed, and copying only that keeps the copy off the store just made to it.
     static void refresh_shadow() {
-        if (!renderer.palette_changed) return;
-        renderer.palette_shadow = renderer.render_palette;
-        renderer.palette_changed = false;
+        for (unsigned changed = renderer.palette_changed; changed != 0; changed &= changed - 1) {
+            const int entry = std::countr_zero(changed);
+            renderer.palette_shadow[entry] = renderer.render_palette[entry];
+        }
+        renderer.palette_changed = 0;
     }
 
     void replay_overdue() {
@@ -179,7 +183,7 @@ private:
         const u16 code = u16(record.code);
         if (code < u16(Event::video_pointer)) {
             renderer.render_palette[code / 2] = pixel_pair(palette_lut[record.value & 0xFFF]);
-            renderer.palette_changed = true;
+            renderer.palette_changed |= 1U << code / 2;
         } else if (Event(code) == Event::ram_word) {
             write_screen_word(record.value, u16(record.code >> 16));
         } else {

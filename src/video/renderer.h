@@ -15,9 +15,9 @@ struct RendererState {
     Palette render_palette{};
     /// Lags behind `render_palette`: the first pixel after a change still shows the old colour.
     Palette palette_shadow{};
-    bool palette_changed = true;
-    u32 render_resolution = 0;  ///< bit 0: medium
-    i32 line_offset = 0;        ///< STE: words skipped after each line
+    u16 palette_changed = 0xFFFF;  ///< the entries that `palette_shadow` has yet to take
+    u32 render_resolution = 0;     ///< bit 0: medium
+    i32 line_offset = 0;           ///< STE: words skipped after each line
     bool frame_is_50hz = true;
 };
 
