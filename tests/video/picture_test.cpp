@@ -195,6 +195,14 @@ TEST_F(Picture, AWriteToTheScreenShowsOnlyIfItIsAheadOfTheBeam) {
     EXPECT_THAT(shown(first_row + 100, first_column + 6, 3), ElementsAre(0, 1, 0));
 }
 
+TEST_F(Picture, AFullLogDropsTheWritesThatDoNotFit) {
+    boot();
+    for (i32 stamp = 0; stamp < 90'000; ++stamp) poke_word(0xFF8240, u16(1 + stamp % 2), stamp);
+    EXPECT_EQ(shifter_log.written().size(), 80'000U);
+    run_frames(1);
+    EXPECT_EQ(pixel(0, 299), pixel_pair(palette_lut[1 + 79'999 % 2]));
+}
+
 TEST_F(Picture, TheVideoCounterFollowsTheBeam) {
     std::vector<Timed> program = {{cycle_at(20, 200), "move.b (a3),d3"},
                                   {cycle_at(64, 200), "move.b (a3),d4"}};
