@@ -63,13 +63,12 @@ void rom_list_remove(int id) {
     std::erase_if(rom_list.entries, [id](const RomImageEntry& entry) { return entry.id == id; });
 }
 
+// An id that is in no entry switches the cartridges off.
 void rom_list_set_active(int id) {
     const RomImageEntry* chosen = rom_list_entry(id);
-    if (!chosen) return;
+    const bool tos = chosen && chosen->is_tos();
     for (RomImageEntry& entry : rom_list.entries) {
-        if (entry.is_tos() == chosen->is_tos()) {
-            entry.active = entry.id == id && (entry.is_tos() || !entry.active);
-        }
+        if (entry.is_tos() == tos) entry.active = entry.id == id && (tos || !entry.active);
     }
 }
 

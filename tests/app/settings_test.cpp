@@ -92,5 +92,17 @@ TEST_F(RomList, OneTosIsAlwaysActiveButACartridgeToggles) {
     EXPECT_EQ(rom_list_active_cartridge(), nullptr);
 }
 
+TEST_F(RomList, AnUnknownIdSwitchesTheCartridgeOffAndLeavesTheTos) {
+    write_tos("tos.img");
+    write_cartridge("game.stc");
+    const int tos = rom_list_add("tos.img")->id;
+    const int cartridge = rom_list_add("game.stc")->id;
+    rom_list_set_active(tos);
+    rom_list_set_active(cartridge);
+    rom_list_set_active(cartridge + 100);
+    EXPECT_TRUE(rom_list_entry(tos)->active);
+    EXPECT_FALSE(rom_list_entry(cartridge)->active);
+}
+
 }  // namespace
 }  // namespace mirvo
