@@ -1,5 +1,6 @@
 // Region lists, the prefetch, and how a slice can fail.
 #include "cpu/core/memory.h"
+#include "cpu/core/breakpoints.h"
 #include "cpu/core/chunk.h"
 #include "cpu/cpu_test.h"
 
@@ -8,6 +9,7 @@ namespace {
 
 using Memory = CpuTest;
 using Fetch = CpuTest;
+using Chunk = CpuTest;
 
 TEST_F(Memory, ALongAtTheEdgeOfARegionIsSplit) {
     load("move.l #0x11223344,0xfffe; move.l 0xfffe,d0; move.l d0,0x1fffe; move.l 0x30000,d1");
@@ -33,12 +35,16 @@ TEST_F(Memory, TheDebuggersAccessesLeaveNoTrace) {
     const u32 end = load("move.w #0x2000,sr; tst.w 0x20000");
     EXPECT_EQ(cpu_read_word(unmapped), 0xFFFF);
     EXPECT_FALSE(cpu_write_byte(unmapped, 0));
+    // Wait states, then a request that would set the rest of an instruction's budget aside.
+    on_access = [] {
+        cpu_interrupt(1, autovector);
+        cpu.interrupts[0] = 0;
+    };
     for (const u32 address : {slow_chip, bad_chip}) {
         EXPECT_EQ(cpu_read_word(address), 0x0101);
         EXPECT_TRUE(cpu_write_byte(address, 0));
     }
-    cpu_interrupt(1, autovector);
-    cpu.interrupts[0] = 0;
+    on_access = {};
     step(2);
     EXPECT_EQ(cpu.pc, end);
     EXPECT_EQ(cpu.odometer, 32);
@@ -136,6 +142,37 @@ TEST_F(Fetch, RandomBytesNeverHarmTheHost) {
         }
     }
     EXPECT_GT(cycles, 5'000'000);
+}
+
+// Saved in supervisor mode, halted by STOP with level 2 waiting under mask 7; loaded into user mode.
+TEST_F(Chunk, ALoadRestoresTheModeAndTheHaltAndReadsLaterVersions) {
+    const std::array<ReadRegion, 1> no_user_reads;
+    load("nop");
+    cpu.interrupts = {1 | 1 << 2, 0, 26};
+    breakpoint_list.addresses = {0x1234, 0xFC0030};
+    Bytes chunk;
+    save_chunk_cpu(chunk);
+    EXPECT_EQ(chunk.size(), 120U + 2 * 4);
+    chunk[0] = 3;
+
+    cpu.user_maps.read_word_map = no_user_reads.data();
+    cpu.sr = 0;
+    cpu.select_maps();
+    cpu.a(7) = 0x7000;
+    cpu.interrupts = {};
+    breakpoint_list = {};
+    ByteReader reader(chunk);
+    load_chunk_cpu(reader)();
+    EXPECT_TRUE(reader.at_end());
+    EXPECT_EQ(cpu.sr, 0x2700);
+    EXPECT_EQ(cpu.a(7), stack);
+    EXPECT_EQ(cpu.maps.read_word_map, cpu.super_maps.read_word_map);
+    EXPECT_EQ(breakpoint_list.addresses, (std::vector<u32>{0x1234, 0xFC0030}));
+
+    EXPECT_EQ(cpu_exec(100), exec_normal);
+    EXPECT_EQ(cpu.odometer, 100);
+    EXPECT_EQ(cpu.interrupts[0], 1 | 1 << 2);
+    breakpoint_list = {};
 }
 
 }  // namespace

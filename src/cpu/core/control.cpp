@@ -7,9 +7,14 @@
 namespace mirvo {
 namespace {
 
-// After a handler was called outside any instruction, there is nothing to lengthen or to fault.
-void drop_handler_requests() {
+// Outside any instruction there is nothing to lengthen or to fault, and no budget to set aside: a request
+// that latches an interrupt after adding wait states would otherwise leave them in the next slice.
+template <typename Call>
+void call_between_slices(const Call& call) {
+    const i32 leftover = cpu_core.cycles_leftover;
+    call();
     cpu_core.io_cycle_counter = -1;
+    cpu_core.cycles_leftover = leftover;
     cpu_core.bus_error_request = false;
 }
 
@@ -57,8 +62,8 @@ u16 cpu_read_word(u32 address) {
     if (!region) return 0xFFFF;
     if (!region->handler) return u16(read_direct<Size::word>(*region, address));
 
-    const u32 word = region->handler(address, cpu.odometer);
-    drop_handler_requests();
+    u32 word = 0;
+    call_between_slices([&] { word = region->handler(address, cpu.odometer); });
     return u16(word);
 }
 
@@ -68,8 +73,7 @@ bool cpu_write_byte(u32 address, u8 value) {
     if (!region) return false;
 
     if (region->handler) {
-        region->handler(address, value, cpu.odometer);
-        drop_handler_requests();
+        call_between_slices([&] { region->handler(address, value, cpu.odometer); });
     } else {
         write_direct<Size::byte>(*region, address, value);
     }
