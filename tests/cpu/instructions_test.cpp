@@ -116,10 +116,27 @@ bool listed_as_illegal(u32 opcode) {
 }
 
 TEST_F(Instructions, AreIllegalExactlyWhereThe68000HasNone) {
+    std::array<int, 16> per_line{};
     for (u32 opcode = 0; opcode < 0x10000; ++opcode) {
-        ASSERT_EQ(opcode_table[opcode] == ops::op_illegal, listed_as_illegal(opcode)) << std::hex << opcode;
+        const OpcodeHandler handler = opcode_table[opcode];
+        const bool illegal =
+            handler == ops::op_illegal || handler == ops::op_illegal_4afb || handler == ops::op_illegal_4afc;
+        ASSERT_EQ(illegal, listed_as_illegal(opcode)) << std::hex << opcode;
+        per_line[opcode >> 12] += int(illegal);
     }
-    EXPECT_EQ(std::ranges::count(opcode_table, &ops::op_illegal), 11'528);
+    EXPECT_EQ(per_line,
+              (std::array{1107, 1446, 558, 558, 2139, 512, 0, 2048, 840, 328, 0, 328, 648, 328, 688, 0}));
+    EXPECT_EQ(std::ranges::count(opcode_table, &ops::op_illegal), 11'526);
+    EXPECT_EQ(opcode_table[0x4AFB], &ops::op_illegal_4afb);
+    EXPECT_EQ(opcode_table[0x4AFC], &ops::op_illegal_4afc);
+
+    // Lines A and F are one trap each.
+    for (const u32 line : {0xA000, 0xF000}) {
+        const auto opcodes = std::span(opcode_table).subspan(line, 0x1000);
+        EXPECT_EQ(std::ranges::count(opcodes, opcodes[0]), 0x1000);
+        EXPECT_NE(opcodes[0], &ops::op_illegal);
+    }
+    EXPECT_NE(opcode_table[0xA000], opcode_table[0xF000]);
 }
 
 }  // namespace

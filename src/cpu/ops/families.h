@@ -20,8 +20,11 @@ void define_subroutines();
 void define_system_control();
 void define_traps();
 
-/// Serves every opcode that no family claims.
+/// Serves every opcode that no family claims. ILLEGAL and 0x4AFB beside it have handlers of their own that
+/// do the same.
 Next op_illegal(u16 opcode);
+Next op_illegal_4afb(u16 opcode);
+Next op_illegal_4afc(u16 opcode);
 
 /// How a privileged instruction ends in user mode, before it has read or changed anything.
 Next cpu_privilege_violation();

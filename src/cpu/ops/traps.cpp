@@ -42,6 +42,11 @@ Next op_chk(u16 opcode) {
 
 Next op_illegal(u16) { return refuse(Vector::illegal_instruction); }
 
+// ILLEGAL, and 0x4AFB beside it, are written on purpose rather than met by accident, so a profile of the
+// handlers tells them from the gaps in the table.
+Next op_illegal_4afb(u16) { return refuse(Vector::illegal_instruction); }
+Next op_illegal_4afc(u16) { return refuse(Vector::illegal_instruction); }
+
 Next cpu_privilege_violation() { return refuse(Vector::privilege_violation); }
 
 void define_traps() {
@@ -49,6 +54,8 @@ void define_traps() {
     define("1111 nnnn nnnn nnnn", op_line_f);
     define("0100 1110 0100 vvvv", op_trap);
     define("0100 1110 0111 0110", op_trapv);
+    define("0100 1010 1111 1011", op_illegal_4afb);
+    define("0100 1010 1111 1100", op_illegal_4afc);
     define_modes<data_modes>("0100 xxx1 10 eeeeee", []<Mode m>() { return op_chk<m>; });
 }
 
