@@ -161,9 +161,13 @@ TEST_F(Chunk, ALoadRestoresTheModeAndTheHaltAndReadsLaterVersions) {
     cpu.a(7) = 0x7000;
     cpu.interrupts = {};
     breakpoint_list = {};
+    cpu.reset_hook = nullptr;
     ByteReader reader(chunk);
-    load_chunk_cpu(reader)();
+    const ChunkCommit commit = load_chunk_cpu(reader);
     EXPECT_TRUE(reader.at_end());
+    cpu.reset_hook = [] {};
+    commit();
+    EXPECT_NE(cpu.reset_hook, nullptr) << "the chunk holds no more than the registers";
     EXPECT_EQ(cpu.sr, 0x2700);
     EXPECT_EQ(cpu.a(7), stack);
     EXPECT_EQ(cpu.maps.read_word_map, cpu.super_maps.read_word_map);

@@ -6,6 +6,16 @@
 namespace mirvo {
 namespace {
 
+// What the chunk holds. The region lists, the reset hook and the core's own state stay as they are.
+struct SavedProcessor {
+    std::array<u32, 16> registers{};
+    std::array<u8, 8> interrupts{};
+    u32 asp = 0;
+    u32 pc = 0;
+    i32 odometer = 0;
+    u16 sr = 0;
+};
+
 BreakpointList read_breakpoints(ByteReader& in) {
     BreakpointList list;
     for (auto left = i32(snap_get_u32(in)); left > 0; --left) {
@@ -29,21 +39,26 @@ void save_chunk_cpu(Bytes& out) {
 
 ChunkCommit load_chunk_cpu(ByteReader& in) {
     const auto version = i32(snap_get_u32(in));
-    CpuContext context = cpu;
+    SavedProcessor saved;
     for (unsigned i = 0; i < 8; ++i) {
-        context.d(i) = snap_get_u32(in);
-        context.a(i) = snap_get_u32(in);
-        context.interrupts[i] = u8(snap_get_u32(in));
+        saved.registers[i] = snap_get_u32(in);
+        saved.registers[8 + i] = snap_get_u32(in);
+        saved.interrupts[i] = u8(snap_get_u32(in));
     }
-    context.asp = snap_get_u32(in);
-    context.pc = snap_get_u32(in);
-    context.odometer = i32(snap_get_u32(in));
-    context.sr = u16(snap_get_u32(in));
-    context.select_maps();
-    snap_check_range(context.odometer, 0, max_cycle_count);
+    saved.asp = snap_get_u32(in);
+    saved.pc = snap_get_u32(in);
+    saved.odometer = i32(snap_get_u32(in));
+    saved.sr = u16(snap_get_u32(in));
+    snap_check_range(saved.odometer, 0, max_cycle_count);
 
-    return [context, breakpoints = version >= 2 ? read_breakpoints(in) : BreakpointList{}] {
-        cpu = context;
+    return [saved, breakpoints = version >= 2 ? read_breakpoints(in) : BreakpointList{}] {
+        cpu.registers = saved.registers;
+        cpu.interrupts = saved.interrupts;
+        cpu.asp = saved.asp;
+        cpu.pc = saved.pc;
+        cpu.odometer = saved.odometer;
+        cpu.sr = saved.sr;
+        cpu.select_maps();
         breakpoint_list = breakpoints;
         cpu_drop_prefetch();
     };
