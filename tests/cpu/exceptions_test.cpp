@@ -104,6 +104,31 @@ TEST_F(Exceptions, EveryFaultingAccessStacksAFrame) {
     EXPECT_EQ(cpu.odometer, 100);
 }
 
+TEST_F(Exceptions, WritingSrSwitchesTheStackAndTheLists) {
+    const std::array<ReadRegion, 1> no_user_reads;
+    const struct {
+        const char* source;
+        int steps;
+        u16 sr;
+    } cases[] = {
+        {"move.w #0x071f,sr", 1, 0x071F},
+        // The stack pointer steps before the mode changes.
+        {"move.w #0x0700,-(sp); move.w (sp)+,sr", 2, 0x0700},
+        {"stop #0x0704", 1, 0x0704},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.source);
+        load(test.source);
+        cpu.user_maps.read_word_map = no_user_reads.data();
+        cpu.asp = 0x7000;
+        step(test.steps);
+        EXPECT_EQ(cpu.sr, test.sr);
+        EXPECT_EQ(cpu.a(7), 0x7000U);
+        EXPECT_EQ(cpu.asp, stack);
+        EXPECT_EQ(cpu.maps.read_word_map, no_user_reads.data());
+    }
+}
+
 TEST_F(Exceptions, ADoubleFaultHaltsUntilTheNextRequest) {
     load("tst.w (sp)");
     cpu.a(7) = stack + 1;

@@ -111,7 +111,11 @@ TEST_F(Fetch, RunningOrBranchingOutOfMemoryFails) {
 
 TEST_F(Fetch, ResetWithoutAHookOrOntoAnOddPcIsACrash) {
     load("reset");
+    cpu.pc |= 0xAB000000;
     EXPECT_EQ(cpu_exec(100), origin);
+    EXPECT_EQ(cpu_exec(100), origin);
+    EXPECT_EQ(cpu.pc, 0xAB000000 | origin);
+    EXPECT_EQ(cpu.odometer, 0);
     cpu.reset_hook = [] { cpu_add_wait_states(8); };
     step();
     EXPECT_EQ(cpu.odometer, 140);
@@ -119,6 +123,36 @@ TEST_F(Fetch, ResetWithoutAHookOrOntoAnOddPcIsACrash) {
     store_st_long(&memory[4], origin + 1);
     EXPECT_EQ(cpu_reset(), -1);
     EXPECT_EQ(cpu_exec(100), exec_halted_at_odd_pc);
+}
+
+TEST_F(Fetch, AResetClearsTheRegistersAndDropsPendingLevelsOrHalts) {
+    load("nop");
+    cpu.d(0) = 5;
+    cpu.sr = 0x0010;
+    cpu.odometer = 77;
+    cpu_interrupt(4, 99);
+    EXPECT_EQ(cpu_reset(), 0);
+    EXPECT_EQ(cpu.d(0), 0U);
+    EXPECT_EQ(cpu.sr, 0x2700);
+    EXPECT_EQ(cpu.a(7), stack);
+    EXPECT_EQ(cpu.pc, origin);
+    EXPECT_EQ(cpu.interrupts[0], 0);
+    EXPECT_EQ(cpu.interrupts[4], 99);
+    EXPECT_EQ(cpu.odometer, 77);
+
+    cpu.d(0) = 5;
+    const RegionLists lists = std::exchange(cpu.super_maps, {});
+    EXPECT_EQ(cpu_reset(), 1) << "no lists yet";
+    EXPECT_EQ(cpu.d(0), 5U);
+
+    cpu.super_maps = lists;
+    fetch[0].low = 0x100;
+    EXPECT_EQ(cpu_reset(), 1) << "nothing to fetch the vectors from";
+    EXPECT_EQ(cpu.d(0), 0U);
+    EXPECT_EQ(cpu.pc, 1U);
+    EXPECT_TRUE(cpu.halted());
+    EXPECT_EQ(cpu_exec(100), exec_halted_at_odd_pc);
+    EXPECT_EQ(cpu.odometer, 77);
 }
 
 // The sanitizers are the judge here, which is why the memory is exactly as large as the processor is told.
