@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "cpu/core/opcode_table.h"
+#include "cpu/ops/families.h"
 #include "debugger/disassembler.h"
 #include "harness/machine_test.h"
 
@@ -128,8 +129,9 @@ TEST_F(Disassembly, EveryOpcodeFitsTheViewAndTheLegalOnesAreAsLongAsObjdumpSays)
         words[0] = opcode;
         const DisassembledLine line = line_of(words);
         ASSERT_THAT(line.text.size(), testing::AllOf(testing::Gt(0U), testing::Le(44U))) << opcode;
-        const bool is_legal =
-            opcode_table[opcode] != opcode_table[0x4AFC] && opcode >> 12 != 0xA && opcode >> 12 != 0xF;
+        const OpcodeHandler handler = opcode_table[opcode];
+        const bool is_legal = handler != ops::op_illegal && handler != ops::op_illegal_4afb &&
+                              handler != ops::op_illegal_4afc && opcode >> 12 != 0xA && opcode >> 12 != 0xF;
         if (!is_legal || opcode == 0x083C) continue;  // BTST #n,#imm runs here, but is in no manual
         lengths[code.size()] = line.next_address - 0x1000;
         for (const u16 word : words) put_be16(code, word);
