@@ -1,0 +1,187 @@
+// What each form of the arithmetic, logic, bit, shift and move instructions costs, what it tells the
+// instruction after it, and what it does when one of its accesses faults.
+#include "cpu/cpu_test.h"
+
+namespace mirvo {
+namespace {
+
+struct Operations : CpuTest {
+    static constexpr u32 data = 0x6000;
+    static constexpr i32 earlier_count = 101;  // what the instruction before left in `last_cycles`
+
+    // Runs the program again from its start, with a nonzero divisor in D1 and in the words around `data`.
+    void restart() {
+        cpu_core = {};
+        cpu.odometer = 0;
+        cpu_reset();
+        for (u32 at = data - 16; at < data + 16; at += 2) store_host(&memory[at], u16(1));
+        cpu.a(0) = cpu.a(1) = data;
+        cpu.d(0) = cpu.d(2) = 0;
+        cpu.d(1) = 1;
+        cpu.d(3) = 63;
+    }
+};
+
+// How a form treats the pairing credit: keeps it, clears it, sets it, or takes it back.
+enum class Credit { keep, clear, set, take };
+
+TEST_F(Operations, EachFormChargesStoresItsCountAndTreatsTheCredit) {
+    constexpr i32 left = -1;  // `last_cycles` as the instruction before left it
+    const struct {
+        const char* source;
+        i32 charged, last_cycles;
+        Credit credit;
+    } cases[] = {
+        {"ori.b #1,d0", 8, 8, Credit::clear},
+        {"ori.l #1,d0", 16, 16, Credit::clear},
+        {"andi.l #1,d0", 16, 14, Credit::keep},
+        {"cmpi.l #1,d0", 16, 14, Credit::keep},
+        {"cmpi.w #1,-(a0)", 16, 14, Credit::keep},
+        {"eori.b #1,(a0)+", 16, 16, Credit::clear},
+        {"subi.w #1,0x6000.w", 20, 20, Credit::clear},
+        {"addi.l #1,2(a0,d0.w)", 36, 34, Credit::keep},
+        {"cmpi.b #1,0x6000.l", 20, 20, Credit::clear},
+        {"ori #0,ccr", 20, 20, Credit::clear},
+        {"andi #0xffff,sr", 20, 20, Credit::keep},
+        {"btst d1,d0", 8, 6, Credit::keep},
+        {"btst #1,d0", 12, 10, Credit::keep},
+        {"bclr d1,d0", 8, 8, Credit::clear},
+        {"bset #20,d0", 12, 12, Credit::clear},
+        {"bchg d1,-(a0)", 16, 14, Credit::keep},
+        {"bset #1,2(a0,d0.w)", 24, 22, Credit::keep},
+        {"btst #1,2(pc)", 16, 16, Credit::clear},
+        {".word 0x083c, 2, 4", 12, 12, Credit::clear},
+        {".word 0x033c, 4", 8, 8, Credit::clear},
+        {"movep.w d0,0(a0)", 16, 16, Credit::clear},
+        {"movep.l 0(a0),d0", 24, 24, Credit::clear},
+        {"asr.b #1,d0", 8, 8, Credit::clear},
+        {"asl.w #2,d0", 12, 10, Credit::set},
+        {"ror.l #1,d0", 12, 10, Credit::set},
+        {"lsl.l #8,d0", 24, 24, Credit::clear},
+        {"asl.b d1,d0", 8, 6, Credit::set},
+        {"ror.l d1,d0", 12, 8, Credit::clear},
+        {"lsl.w d2,d0", 8, 6, Credit::keep},
+        {"lsl.l d2,d0", 8, 8, Credit::clear},
+        {"lsr.w d3,d0", 132, 6, Credit::set},
+        {"lsr.l d3,d0", 136, 8, Credit::clear},
+        {"asl.w (a0)", 12, 12, Credit::clear},
+        {"asr.w -(a0)", 16, 14, Credit::keep},
+        {"roxl.w 2(a0,d0.w)", 20, 18, Credit::keep},
+        {"lsr.w 0x6000.l", 20, 20, Credit::clear},
+        {"move.b -(a0),d0", 12, 10, Credit::take},
+        {"move.b (a0),d0", 8, 8, Credit::clear},
+        {"move.b 2(a0,d0.w),2(a1,d0.w)", 28, 24, Credit::take},
+        {"move.w d0,2(a1,d0.w)", 16, 14, Credit::clear},
+        {"move.l -(a0),2(a1,d0.w)", 32, 28, Credit::take},
+        {"move.l 2(pc,d0.w),d1", 20, 18, Credit::take},
+        {"move.l #1,-(a1)", 20, 20, Credit::clear},
+        {"move.l a0,0x6000.l", 20, 20, Credit::clear},
+        {"movea.w -(a0),a1", 12, 10, Credit::keep},
+        {"movea.w (a0),a1", 8, 8, Credit::clear},
+        {"movea.l 2(a0,d0.w),a1", 20, 18, Credit::keep},
+        {"or.w -(a0),d0", 12, 10, Credit::keep},
+        {"or.l -(a0),d0", 20, 16, Credit::keep},
+        {"or.l 2(pc,d0.w),d1", 24, 20, Credit::keep},
+        {"and.l d1,d0", 8, 8, Credit::keep},
+        {"or.w d0,(a0)", 12, left, Credit::keep},
+        {"and.l d0,2(a0,d0.w)", 28, left, Credit::keep},
+        {"divu d1,d0", 136, 133, Credit::keep},
+        {"divs -(a0),d0", 156, 156, Credit::clear},
+        {"divu #0,d0", 44, 42, Credit::keep},
+        {"divs d2,d0", 40, 38, Credit::keep},
+        {"sbcd d1,d0", 8, 6, Credit::keep},
+        {"abcd -(a0),-(a1)", 20, 18, Credit::keep},
+        {"sub.l -(a0),d0", 20, 16, Credit::keep},
+        {"add.w d0,(a0)+", 12, left, Credit::keep},
+        {"suba.w (a0),a1", 12, 12, Credit::clear},
+        {"suba.w -(a0),a1", 16, 14, Credit::keep},
+        {"suba.l 2(a0,d0.w),a1", 24, 22, Credit::keep},
+        {"suba.l 2(pc,d0.w),a1", 20, 20, Credit::clear},
+        {"adda.l (a0),a1", 16, 14, Credit::keep},
+        {"adda.w #1,a1", 12, 12, Credit::clear},
+        {"subx.l -(a0),-(a1)", 32, 30, Credit::keep},
+        {"subx.l d1,d0", 8, 8, Credit::clear},
+        {"addx.w d1,d0", 4, 4, Credit::clear},
+        {"cmp.w d1,d0", 4, 4, Credit::keep},
+        {"cmp.l d1,d0", 8, 6, Credit::set},
+        {"cmp.b -(a0),d0", 12, 10, Credit::set},
+        {"cmp.l (a0),d0", 16, 14, Credit::set},
+        {"cmp.l -(a0),d0", 20, 16, Credit::keep},
+        {"cmpa.w (a0),a1", 12, 10, Credit::set},
+        {"cmpa.w -(a0),a1", 12, 12, Credit::clear},
+        {"cmpa.l 2(a0,d0.w),a1", 20, 20, Credit::clear},
+        {"cmpm.l (a0)+,(a1)+", 20, 20, Credit::clear},
+        {"eor.l d1,d0", 8, left, Credit::keep},
+        {"eor.b d1,(a0)", 12, left, Credit::keep},
+        {"mulu d2,d0", 40, 0, Credit::clear},
+        {"mulu #0x5555,d0", 60, 0, Credit::clear},
+        {"muls #0x5555,d0", 76, 0, Credit::clear},
+        {"muls #-1,d0", 44, 0, Credit::clear},
+        {"exg d0,a1", 8, 6, Credit::set},
+    };
+    for (const auto& test : cases) {
+        load(test.source);
+        for (const i32 credit : {0, 4}) {
+            SCOPED_TRACE(text("%s, with a credit of %d", test.source, credit));
+            restart();
+            cpu_core.pairing_credit = credit;
+            cpu_core.last_cycles = earlier_count;
+            step();
+            const bool taken = test.credit == Credit::take;
+            EXPECT_EQ(cpu.odometer, test.charged - (taken ? credit : 0));
+            EXPECT_EQ(cpu_core.last_cycles, test.last_cycles == left ? earlier_count : test.last_cycles);
+            const i32 credit_after = test.credit == Credit::set    ? 4
+                                     : test.credit == Credit::keep ? credit
+                                                                   : 0;
+            EXPECT_EQ(cpu_core.pairing_credit, credit_after);
+        }
+    }
+}
+
+TEST_F(Operations, AccessesAreStampedByWhatWasChargedBeforeThem) {
+    const struct {
+        const char* source;
+        const char* accesses;
+        i32 cycles;
+    } cases[] = {
+        {"addi.w #1,(a0)", "r0 w0", 16},
+        {"cmpi.l #1,(a0)", "r0 r4", 20},
+        {"btst d1,(a0)", "r0", 8},
+        {"bchg d1,2(a0,d0.w)", "r0 w0", 20},
+        {"asr.w -(a0)", "r0 w0", 16},
+        {"movep.l 0(a0),d0", "r0 r0 r0 r0", 24},
+        {"move.b (a0),(a1)", "r4 w8", 12},
+        {"move.w (a0),d0", "r4", 8},
+        {"move.w -(a0),d0", "r8", 12},
+        {"movea.w (a0),a1", "r0", 8},
+        {"move.l d0,2(a0)", "w8 w12", 16},
+        {"move.l (a0),2(a1,d0.w)", "r4 r8 w20 w24", 28},
+        {"move.l #1,0x20010", "w20 w24", 28},
+        {"or.l (a0),d0", "r8 r12", 16},
+        {"cmp.l 2(a0,d0.w),d0", "r16 r20", 24},
+        {"and.l d0,2(a0,d0.w)", "r20 r24 w20 w24", 28},
+        {"cmpa.l (a0),a1", "r0 r4", 16},
+        {"divu (a0),d0", "r0", 140},
+        {"mulu (a0),d0", "r0", 48},
+        {"sbcd -(a0),-(a1)", "r0 r0 w0", 20},
+        {"subx.l -(a0),-(a1)", "r0 r4 r0 r4 w0 w4", 32},
+        // Wait states move every later access of the instruction.
+        {"or.w d0,(a2)", "r8 w12", 20},
+        {"sbcd -(a2),-(a2)", "r0 r4 w8", 32},
+        {"movep.w 0(a2),d0", "r0 r4", 24},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.source);
+        const u32 end = load(test.source);
+        cpu.a(0) = cpu.a(1) = chip + 0x10;
+        cpu.a(2) = slow_chip + 0x10;
+        cpu.d(0) = 0;
+        cpu.d(1) = 1;
+        while (cpu.pc < end) step();
+        EXPECT_EQ(accesses, test.accesses);
+        EXPECT_EQ(cpu.odometer, test.cycles);
+    }
+}
+
+}  // namespace
+}  // namespace mirvo
