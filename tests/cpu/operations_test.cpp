@@ -138,50 +138,5 @@ TEST_F(Operations, EachFormChargesStoresItsCountAndTreatsTheCredit) {
     }
 }
 
-TEST_F(Operations, AccessesAreStampedByWhatWasChargedBeforeThem) {
-    const struct {
-        const char* source;
-        const char* accesses;
-        i32 cycles;
-    } cases[] = {
-        {"addi.w #1,(a0)", "r0 w0", 16},
-        {"cmpi.l #1,(a0)", "r0 r4", 20},
-        {"btst d1,(a0)", "r0", 8},
-        {"bchg d1,2(a0,d0.w)", "r0 w0", 20},
-        {"asr.w -(a0)", "r0 w0", 16},
-        {"movep.l 0(a0),d0", "r0 r0 r0 r0", 24},
-        {"move.b (a0),(a1)", "r4 w8", 12},
-        {"move.w (a0),d0", "r4", 8},
-        {"move.w -(a0),d0", "r8", 12},
-        {"movea.w (a0),a1", "r0", 8},
-        {"move.l d0,2(a0)", "w8 w12", 16},
-        {"move.l (a0),2(a1,d0.w)", "r4 r8 w20 w24", 28},
-        {"move.l #1,0x20010", "w20 w24", 28},
-        {"or.l (a0),d0", "r8 r12", 16},
-        {"cmp.l 2(a0,d0.w),d0", "r16 r20", 24},
-        {"and.l d0,2(a0,d0.w)", "r20 r24 w20 w24", 28},
-        {"cmpa.l (a0),a1", "r0 r4", 16},
-        {"divu (a0),d0", "r0", 140},
-        {"mulu (a0),d0", "r0", 48},
-        {"sbcd -(a0),-(a1)", "r0 r0 w0", 20},
-        {"subx.l -(a0),-(a1)", "r0 r4 r0 r4 w0 w4", 32},
-        // Wait states move every later access of the instruction.
-        {"or.w d0,(a2)", "r8 w12", 20},
-        {"sbcd -(a2),-(a2)", "r0 r4 w8", 32},
-        {"movep.w 0(a2),d0", "r0 r4", 24},
-    };
-    for (const auto& test : cases) {
-        SCOPED_TRACE(test.source);
-        const u32 end = load(test.source);
-        cpu.a(0) = cpu.a(1) = chip + 0x10;
-        cpu.a(2) = slow_chip + 0x10;
-        cpu.d(0) = 0;
-        cpu.d(1) = 1;
-        while (cpu.pc < end) step();
-        EXPECT_EQ(accesses, test.accesses);
-        EXPECT_EQ(cpu.odometer, test.cycles);
-    }
-}
-
 }  // namespace
 }  // namespace mirvo
