@@ -6,7 +6,7 @@ namespace mirvo {
 namespace {
 
 struct Operations : CpuTest {
-    static constexpr u32 data = 0x6000;
+    static constexpr u32 data = 0x7000;
     static constexpr i32 earlier_count = 101;  // what the instruction before left in `last_cycles`
 
     // Runs the program again from its start, with a nonzero divisor in D1 and in the words around `data`.
@@ -135,6 +135,50 @@ TEST_F(Operations, EachFormChargesStoresItsCountAndTreatsTheCredit) {
                                                                    : 0;
             EXPECT_EQ(cpu_core.pairing_credit, credit_after);
         }
+    }
+}
+
+// An odd address faults every access that meets it; each fault stacks a frame and the instruction goes on.
+TEST_F(Operations, RunToTheirEndPastAFaultingAccess) {
+    constexpr u32 odd = 0x7001, other = 0x7100;
+    enum Ccr : u16 { none = 0, Z = 4, N = 8 };
+    const struct {
+        const char* source;
+        int frames;
+        u32 a0, a1, d0;
+        u16 ccr, stacked_ccr;
+        i32 cycles;
+    } cases[] = {
+        // MOVE sets its flags after the write, so the frame of a faulting write has the ones before it.
+        {"move.l d0,-(a0)", 1, odd - 4, other, 0x80000000, N, none, 12 + 56},
+        {"move.w d0,2(a0)", 1, odd, other, 0x80000000, Z, none, 12 + 56},
+        {"move.l (a0),-(a1)", 1, odd, other - 4, 0x80000000, Z, none, 20 + 56},
+        {"movea.l (a0),a1", 1, odd, 0, 0x80000000, none, none, 12 + 56},
+        {"or.w (a0),d0", 1, odd, other, 0x80000000, Z, none, 8 + 56},
+        {"mulu (a0),d0", 1, odd, other, 0, Z, none, 44 + 56},
+        {"cmpm.w (a0)+,(a1)+", 1, odd + 2, other + 2, 0x80000000, Z, none, 12 + 56},
+        // A read-modify-write faults at its read and again at its write.
+        {"eor.w d0,(a0)", 2, odd, other, 0x80000000, Z, none, 12 + 2 * 56},
+        {"addi.w #1,(a0)+", 2, odd + 2, other, 0x80000000, none, none, 16 + 2 * 56},
+        {"asl.w -(a0)", 2, odd - 2, other, 0x80000000, Z, none, 16 + 2 * 56},
+        {"subx.w -(a1),-(a0)", 2, odd - 2, other - 2, 0x80000000, none, none, 20 + 2 * 56},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.source);
+        load(test.source);
+        cpu.a(0) = odd;
+        cpu.a(1) = other;
+        cpu.d(0) = 0x80000000;
+        step();
+        EXPECT_EQ(cpu.pc, handler_of(3));
+        EXPECT_EQ(cpu.a(7), stack - 14 * u32(test.frames));
+        EXPECT_EQ(word_at(stack - 6) & 0x1F, test.stacked_ccr);
+        EXPECT_EQ(cpu.a(0), test.a0);
+        EXPECT_EQ(cpu.a(1), test.a1);
+        EXPECT_EQ(cpu.d(0), test.d0);
+        EXPECT_EQ(cpu.sr & 0x1F, test.ccr);
+        EXPECT_EQ(cpu.odometer, test.cycles);
+        EXPECT_EQ(word_at(odd - 5), 0) << "nothing is written at an odd address";
     }
 }
 
