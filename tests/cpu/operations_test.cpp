@@ -182,5 +182,106 @@ TEST_F(Operations, RunToTheirEndPastAFaultingAccess) {
     }
 }
 
+struct Outcome {
+    u32 result;
+    u16 ccr;
+    bool operator==(const Outcome&) const = default;
+};
+
+u16 packed_ccr(bool x, bool n, bool z, bool v, bool c) {
+    return u16(x << 4 | n << 3 | z << 2 | v << 1 | int(c));
+}
+
+// Runs `source` once on D0 and D1 with the flags of `ccr`, and gives D0 and the flags after it.
+Outcome run_once(u32 d0, u32 d1, u16 ccr) {
+    cpu.pc = CpuTest::origin;
+    cpu.sr = u16(0x2700 | ccr);
+    cpu.d(0) = d0;
+    cpu.d(1) = d1;
+    CpuTest::step();
+    return {cpu.d(0), u16(cpu.sr & 0x1F)};
+}
+
+enum class Shift { asl, asr, lsl, lsr, roxl, roxr, rol, ror };
+
+// A shift as the sum of its single steps, each moving one bit out.
+Outcome shift_by_steps(Shift shift, unsigned bits, u32 value, unsigned count, bool x) {
+    const u32 mask = 0xFFFFFFFF >> (32 - bits), top = 1U << (bits - 1);
+    const bool left =
+        shift == Shift::asl || shift == Shift::lsl || shift == Shift::roxl || shift == Shift::rol;
+    const bool through_x = shift == Shift::roxl || shift == Shift::roxr;
+    const bool rotate = shift == Shift::rol || shift == Shift::ror;
+    u32 operand = value & mask;
+    bool carry = through_x && x, overflow = false;
+    for (unsigned step = 0; step < count; ++step) {
+        const bool out = (operand & (left ? top : 1)) != 0;
+        const bool in = through_x ? x : rotate ? out : shift == Shift::asr && (operand & top) != 0;
+        const u32 next = left ? (operand << 1 & mask) | u32(in) : operand >> 1 | (in ? top : 0);
+        overflow |= shift == Shift::asl && ((next ^ operand) & top) != 0;
+        operand = next;
+        carry = out;
+        if (!rotate) x = out;
+    }
+    return {(value & ~mask) | operand, packed_ccr(x, (operand & top) != 0, operand == 0, overflow, carry)};
+}
+
+TEST_F(Operations, ShiftLikeThatManySingleSteps) {
+    constexpr const char* names[] = {"asl", "asr", "lsl", "lsr", "roxl", "roxr", "rol", "ror"};
+    constexpr std::pair<char, unsigned> sizes[] = {{'b', 8}, {'w', 16}, {'l', 32}};
+    for (unsigned kind = 0; kind < 8; ++kind) {
+        for (const auto& [suffix, bits] : sizes) {
+            load(text("%s.%c d1,d0", names[kind], suffix));
+            for (const u32 value : {0U, 0xFFFFFFFFU, 0x80000001U, 0x5AA5C33CU, 0x12345678U}) {
+                for (unsigned count = 0; count < 64; ++count) {
+                    for (const bool x : {false, true}) {
+                        SCOPED_TRACE(text("%s.%c by %u of %08X, X %d", names[kind], suffix, count, value, x));
+                        // The count register counts modulo 64.
+                        const Outcome outcome = run_once(value, 0x12345600 | 0xC0 | count, x ? 0x1F : 0);
+                        ASSERT_EQ(outcome, shift_by_steps(Shift(kind), bits, value, count, x));
+                    }
+                }
+            }
+        }
+    }
+}
+
+// ABCD and SBCD: the binary sum or difference, then a fixed sequence of corrections.
+Outcome decimal_by_steps(bool subtract, u32 destination, u32 source, bool x) {
+    const int d = int(destination & 0xFF), s = int(source), sign = subtract ? -1 : 1;
+    const int binary = d + sign * (s + int(x));
+    const int r = binary & 0xFF;
+    const bool beyond = subtract ? binary < 0 : binary > 255;
+    const int low_digit = (d & 0x0F) + sign * ((s & 0x0F) + int(x));
+    const bool half = subtract ? low_digit < 0 : low_digit > 0x0F;
+    int t = r;
+    bool c = false;
+    if ((r & 0x0F) > 9 || half) {
+        t = (r + sign * 6) & 0xFF;
+        c = subtract && (beyond || r < 6);
+    }
+    if (r > 0x99 || beyond) {
+        t = (t + sign * 0x60) & 0xFF;
+        c = true;
+    }
+    // Z started set, so it shows whether the result was zero.
+    return {(destination & ~0xFFU) | u32(t), packed_ccr(c, (t & 0x80) != 0, t == 0, false, c)};
+}
+
+TEST_F(Operations, AddAndSubtractInDecimalForEveryPairOfBytes) {
+    for (const bool subtract : {false, true}) {
+        load(subtract ? "sbcd d1,d0" : "abcd d1,d0");
+        for (u32 destination = 0x1200; destination < 0x1300; ++destination) {
+            for (u32 source = 0; source < 0x100; ++source) {
+                for (const bool x : {false, true}) {
+                    const Outcome outcome = run_once(destination, source, x ? 0x14 : 0x04);
+                    ASSERT_EQ(outcome, decimal_by_steps(subtract, destination, source, x))
+                        << (subtract ? "sbcd " : "abcd ") << std::hex << destination << " " << source << " "
+                        << x;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace mirvo
