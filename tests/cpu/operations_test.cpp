@@ -283,5 +283,40 @@ TEST_F(Operations, AddAndSubtractInDecimalForEveryPairOfBytes) {
     }
 }
 
+TEST_F(Operations, ImmediatesToSrChangeStacksAndLetWhatWaitsIn) {
+    constexpr u32 user_stack = 0x7000;
+    const struct {
+        const char* source;
+        u16 sr;
+        u32 a7;
+    } cases[] = {
+        {"andi #0xdfff,sr", 0x0700, user_stack},
+        {"eori #0x2000,sr", 0x0700, user_stack},
+        {"ori #0x2000,sr", 0x2700, stack},
+        {"ori #0xffff,sr", 0xA71F, stack},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.source);
+        load(test.source);
+        cpu.asp = user_stack;
+        step();
+        EXPECT_EQ(cpu.sr, test.sr);
+        EXPECT_EQ(cpu.a(7), test.a7);
+        EXPECT_EQ(cpu.asp, test.a7 == stack ? user_stack : stack);
+    }
+
+    // A lowered mask takes a waiting interrupt before the next instruction, and a set T traces that one.
+    load("andi #0xf8ff,sr; nop");
+    cpu_interrupt(4, autovector);
+    cpu_exec(24);
+    EXPECT_EQ(long_at(stack - 4), origin + 4);
+    EXPECT_EQ(cpu.sr & sr_interrupt_mask, 0x400);
+
+    load("ori #0x8000,sr; nop; nop");
+    cpu_exec(24);
+    EXPECT_EQ(cpu.pc, handler_of(9));
+    EXPECT_EQ(long_at(stack - 4), origin + 6);
+}
+
 }  // namespace
 }  // namespace mirvo
