@@ -25,7 +25,7 @@ const std::string driver = R"(
         lea     RESULTS,a5; set_ym 14,#5
         move.l  #on_fdc,FDC_VECTOR; move.b #0x40,VR
         bra.s   main
-on_fdc: st      d6; rte
+on_fdc: st      d6; addq.w #1,d7; rte
 wait:   tst.b   IMRB; bne.s 2f
 1:      btst    #5,GPIP; bne.s 1b; bra.s 3f
 2:      tst.b   d6; beq.s 2b
@@ -79,14 +79,49 @@ TEST_F(Controller, AProgramRewritesAFileOnADiskMadeByMtools) {
             move.l #0x4d495256,0x20000
             set_ym 14,#5; seek #1; transfer 0x100, 0xa0, 0x20000, 1, 1
             transfer 0, 0x80, 0x20000, 10, 1
+            seek #79; set_ym 14,#4; transfer 0x100, 0xf0, 0x30000, 1, 1
             st 0xfff)");
+        store_st_bytes(host_ram() + 0x30000, raw_track(9, 0x6D));
+        Bytes expected = contents_of("m.st");
+        std::copy_n(&expected[14 * 512], 512, &expected[18 * 512]);
+        std::ranges::copy(std::string_view("MIRV"), &expected[18 * 512]);
+        std::fill_n(&expected[(79 * 2 + 1) * 9 * 512], 9 * 512, 0x6D);
         run_until_done();
-        EXPECT_THAT(ram_words(results, 5), ElementsAre(0xA4, 0x80, 0xA0, 0x80, 0x90));
+        EXPECT_THAT(ram_words(results, 7), ElementsAre(0xA4, 0x80, 0xA0, 0x80, 0x90, 0xA0, 0xA0));
         EXPECT_EQ(cpu.d(4), 0x61616161U);
         EXPECT_EQ(u8(cpu.d(5)), 0x08);
         disk_image_eject(drive_a);
+        EXPECT_TRUE(contents_of("m.st") == expected);
         EXPECT_EQ(run_command("mtype -i m.st ::note.txt"),
                   std::string(2048, 'a') + "MIRV" + std::string(948, 'a'));
+    }
+}
+
+TEST_F(Controller, AMultiSectorReadStopsAtTheEndOfTheTrackAndInterruptsOnce) {
+    for (const std::string& waiting : {std::string(), by_interrupt}) {
+        SCOPED_TRACE(waiting);
+        boot(driver + waiting + R"(
+            .macro  outcome
+            move.w  d7,(a5)+; move.w #0x84,DMA_MODE; move.w FDC,(a5)+
+            move.b  DMA_HIGH,(a5)+; move.b DMA_MID,(a5)+; move.b DMA_LOW,(a5)+; addq.l #1,a5
+            .endm
+            command 0x80, 0x0b
+            moveq #0,d7; transfer 0, 0x90, 0x20000, 1, 3; outcome
+            moveq #0,d7; transfer 0, 0x90, 0x30000, 1, 10; outcome
+            st 0xfff)");
+        run_until_done();
+        const u16 interrupts = waiting.empty() ? 0 : 1;
+        EXPECT_THAT(ram_words(results, 11),
+                    ElementsAre(0xA4, 0x80, interrupts, 4, 0x0206, 0, 0x90, interrupts, 10, 0x0312, 0));
+        for (int number = 1; number <= 9; ++number) {
+            const Bytes& sector = *disk_image_read_sector(drive_a, {0, 0, number});
+            EXPECT_EQ(ram_bytes(0x30000 + 512 * (number - 1), 512), sector) << number;
+            if (number <= 3) {
+                EXPECT_EQ(ram_bytes(0x20000 + 512 * (number - 1), 512), sector) << number;
+            }
+        }
+        EXPECT_EQ(ram_bytes(0x20600, 16), Bytes(16));
+        EXPECT_EQ(ram_bytes(0x31200, 16), Bytes(16));
     }
 }
 
@@ -171,6 +206,73 @@ TEST_F(Controller, ForceInterruptEndsARunningCommand) {
     write(0x80, 0xD0);
     EXPECT_TRUE(interrupting());
     EXPECT_EQ(fdc.timing_state, FdcTimingState::motor_off);
+}
+
+TEST_F(Controller, TheModeRegisterChoosesWhatTheWindowShows) {
+    boot();
+    fdc.track = 1;
+    fdc.sector = 2;
+    fdc.data = 3;
+    fdc.sector_count = 4;
+    fdc.status = 0x40;
+    const struct {
+        u16 mode;
+        u16 shown;
+        bool hard_disk, towards_controller, disabled;
+    } modes[] = {
+        {0x0080, 0x40, false, false, false}, {0x0082, 1, false, false, false},
+        {0x0084, 2, false, false, false},    {0x0086, 3, false, false, false},
+        {0x0090, 4, false, false, false},    {0x0096, 4, false, false, false},
+        {0x0180, 0x40, false, true, false},  {0x00C0, 0x40, false, false, true},
+        {0x0000, 0x40, true, false, false},  {0x0088, 0x40, true, false, false},
+    };
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.mode);
+        poke_word(0xFF8606, mode.mode);
+        EXPECT_EQ(io_read_word(0xFF8604, 0), mode.shown);
+        EXPECT_EQ(fdc.hdc_selected, mode.hard_disk);
+        EXPECT_EQ(fdc.dma_direction_write, mode.towards_controller);
+        EXPECT_EQ(fdc.dma_disabled, mode.disabled);
+        EXPECT_EQ(io_read_word(0xFF8606, 0), 0xFFFF);
+    }
+
+    // The controller answers word accesses only.
+    poke_word(0xFF8606, 0x0086);
+    poke(0xFF8605, 0x77);
+    EXPECT_EQ(fdc.data, 3);
+    EXPECT_EQ(peek(0xFF8605), 0xFF);
+
+    poke_word(0xFF8608, 0x1234);
+    poke_word(0xFF860A, 0x0056);
+    poke(0xFF860D, 0x78);
+    EXPECT_EQ(fdc.dma_address, 0x345678);
+    EXPECT_EQ(io_read_word(0xFF8608, 0), 0xFF34);
+    EXPECT_EQ(peek(0xFF8609), 0x34);
+    EXPECT_EQ(peek(0xFF860B), 0x56);
+
+    fdc.track = 0;
+    write(0x80, 0x68);
+    complete();
+    poke_word(0xFF8606, 0x80);
+    EXPECT_EQ(io_read_word(0xFF8604, 0), 0xA0);
+    EXPECT_TRUE(interrupting()) << "reading the status leaves the line";
+    write(0x82, 5);
+    EXPECT_EQ(fdc.track, i32(0xFFFFFF05));
+    EXPECT_EQ(io_read_word(0xFF8604, 0), 0xFF05);
+}
+
+TEST_F(Controller, AnAddressWrittenDuringATransferStands) {
+    boot();
+    poke(0xFF8800, 14);
+    poke(0xFF8802, 1);
+    fdc.dma_address = 0x20000;
+    write(0x84, 1);
+    write(0x80, 0x88);
+    EXPECT_EQ(fdc.dma_address, 0x20000);
+    poke(0xFF860B, 0x40);
+    complete();
+    EXPECT_EQ(fdc.dma_address, 0x24000);
+    EXPECT_EQ(ram_bytes(0x20000, 512), *disk_image_read_sector(drive_a, {0, 0, 1}));
 }
 
 TEST_F(Controller, TransfersStayBetweenTheResetVectorsAndTheEndOfRam) {
