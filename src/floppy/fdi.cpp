@@ -124,13 +124,19 @@ Disk disk_image_decode_fdi(const Geometry& geometry, ByteView file) {
             "The image's geometry is impossible.");
     ByteReader descriptors(file.subspan(descriptors_offset));
     ByteReader blocks(file.subspan(blocks_offset));
+    // An ID field may promise a far larger sector than its data record brings, so a small file could
+    // otherwise grow into a great deal of memory.
+    const std::size_t most_kept = 2 * file.size();
+    std::size_t kept = 0;
     Disk disk{geometry};
     disk.cylinders.resize(geometry.tracks);
     for (int track = 0; track < geometry.tracks; ++track) {
         for (int side = 0; side < geometry.sides; ++side) {
             const u8 type = descriptors.take_byte();
-            disk.cylinders[track][side] =
+            Track& decoded = disk.cylinders[track][side] =
                 decode_track(type, blocks.take(descriptors.take_byte() * block_unit), track, side);
+            for (const Sector& sector : decoded) kept += sector.data.size();
+            require(kept <= most_kept, "The image's sectors are larger than the file can hold.");
         }
     }
     return disk;

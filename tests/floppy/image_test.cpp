@@ -88,6 +88,11 @@ TEST_F(Image, DamagedFilesAreRefusedWithAReasonAndLeftAlone) {
     };
     const auto cut = [](Bytes file) { return Bytes(file.begin(), file.end() - 10); };
     const Bytes msa = msa_image(dump, 2, 80, 9);
+    Bytes promising_more{0};
+    for (int number = 1; number <= 400; ++number) {
+        put_bytes(promising_more, joined({Bytes{0x13, 0, 0, u8(number), 6, 0x1A, 0}, Bytes(128)}));
+    }
+    promising_more.push_back(0xFF);
     const std::pair<Bytes, const char*> cases[] = {
         {Bytes(100), "Unknown image format."},
         {joined({msa, Bytes(1 << 20)}), "too large"},
@@ -103,6 +108,7 @@ TEST_F(Image, DamagedFilesAreRefusedWithAReasonAndLeftAlone) {
         {fdi_image(1, {{0xE2, {0, 0x15, 1}}}), "ERROR: End track command (FF) not found in FDI file"},
         {fdi_image(1, {{0xE2, {0, 0xFF}}}), "ERROR: End track command (FF) not found in FDI file"},
         {fdi_image(1, {{0xE2, {0, 0x13, 0, 0, 1, 7, 0xFF}}}), "too large"},
+        {fdi_image(1, {{0xE2, promising_more}}), "larger than the file"},
         {changed(zip_member("a.st", dump, false), 5000, dump[4966] + 1), "CRC"},
         {changed(zip_member("a.st", dump, true), 14, 0), "CRC"},
         {changed(zip_member("a.st", dump, true), 6, 1), "encrypted"},
