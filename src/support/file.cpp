@@ -57,7 +57,7 @@ File File::open(const Path& path) {
 }
 
 File File::create(const Path& path) {
-    return File(checked(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)));
+    return File(checked(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666)));
 }
 
 File::File(File&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
@@ -120,6 +120,9 @@ void replace_file(const Path& path, ByteView contents) {
         if (replacing) file.inherit_access(target);
         file.write(0, contents);
         file.flush();
+        // The original goes only once its successor is known to be whole.
+        require(file.size() == contents.size() && std::ranges::equal(file.read(0, contents.size()), contents),
+                "The new file does not read back as it was written.");
         checked(rename(temporary.c_str(), target.c_str()));
     } catch (const Failure&) {
         unlink(temporary.c_str());

@@ -16,7 +16,7 @@ using Path = std::filesystem::path;
 class File {
 public:
     static File open(const Path& path);
-    /// Makes a new file for writing; never touches one that exists.
+    /// Makes a new file for writing and reading back; never touches one that exists.
     static File create(const Path& path);
 
     File(File&& other) noexcept;
