@@ -1,3 +1,5 @@
+#include <map>
+
 #include "floppy/disk_image.h"
 #include "harness/machine_test.h"
 
@@ -36,6 +38,9 @@ TEST_F(Image, EveryFormatLoadsPlainAndFromArchivesMadeByZip) {
     write_file("a.dim", dim_image(dump, 2, 80, 9));
     write_file("a.fdi", as_fdi());
     run_command("zip -q -9 packed.ZIP a.* && zip -q -0 stored.zip a.*");
+    std::map<std::string, Bytes> read_only;
+    for (const char* path : {"a.dim", "a.fdi", "packed.ZIP", "stored.zip"})
+        read_only[path] = contents_of(path);
     for (const std::string folder : {"", "packed.ZIP/", "stored.zip/"}) {
         for (const std::string name : {"a.st", "a.msa", "a.dim", "a.fdi"}) {
             SCOPED_TRACE(folder + name);
@@ -54,7 +59,13 @@ TEST_F(Image, EveryFormatLoadsPlainAndFromArchivesMadeByZip) {
     EXPECT_TRUE(disk_image_insert(drive_a, "packed.ZIP/A.ST"));
     EXPECT_TRUE(disk_image_insert(drive_a, "packed.ZIP"));
     EXPECT_FALSE(disk_image_insert(drive_a, "packed.ZIP/b.st"));
-    EXPECT_EQ(contents_of("a.fdi"), as_fdi());
+    disk_image_eject(drive_a);
+    for (const auto& [path, contents] : read_only) EXPECT_TRUE(contents_of(path) == contents) << path;
+
+    // Written to a pipe, a member's sizes follow its data, and its header says it holds nothing.
+    run_command("zip -q -fz- - a.st | cat >piped.zip");
+    EXPECT_FALSE(disk_image_insert(drive_a, "piped.zip"));
+    EXPECT_EQ(drive_a.error_text, "The compressed data is damaged.");
 }
 
 TEST_F(Image, WithoutABootSectorTheSizeGivesTheGeometry) {
@@ -157,6 +168,11 @@ TEST_F(Image, FormattingOneTrackKeepsEveryOtherSectorInItsPlace) {
     const Bytes last = sector(79, 0, 9);
     disk_image_format_track(drive_a, 3, 0, Bytes(raw_track_size, 0x4E));
     EXPECT_FALSE(drive_a.dirty) << "a track without ID fields changes nothing";
+
+    Bytes twelfth = raw_track(9, 1);
+    twelfth[20 + 8 * 529 + 7] = 12;
+    disk_image_format_track(drive_a, 2, 0, twelfth);
+    EXPECT_EQ(drive_a.disk.geometry.sectors_per_track, 8) << "no sector above 11 counts";
 
     disk_image_format_track(drive_a, 2, 0, raw_track(5, 1));
     EXPECT_THAT(sector(79, 0, 9), IsEmpty());

@@ -58,6 +58,61 @@ TEST(Inflate, AgreesWithZlibOnDamagedStreams) {
     }
 }
 
+// A dynamic block that says 'a', copies it three times from one back, and ends. zlib never writes a
+// distance code this small, so the block is put together by hand.
+Bytes copying_block(u8 distance_length) {
+    Bytes stream;
+    u32 bits = 0;
+    unsigned count = 0;
+    const auto put = [&](u32 value, unsigned width) {
+        bits |= value << count;
+        for (count += width; count >= 8; count -= 8, bits >>= 8) stream.push_back(u8(bits));
+    };
+    // Huffman codes go most significant bit first.
+    const auto put_code = [&](u32 code, unsigned width) {
+        for (unsigned i = width; i-- > 0;) put(bit(code, i), 1);
+    };
+    put(1, 1);
+    put(2, 2);
+    put(258 - 257, 5);
+    put(1 - 1, 5);
+    put(19 - 4, 4);
+    // The code lengths 0-15 get four bits each, and the repeat codes 16-18 none.
+    for (const int symbol : {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15}) {
+        put(symbol < 16 ? 4 : 0, 3);
+    }
+    Bytes lengths(259);
+    lengths['a'] = 1;
+    lengths[256] = lengths[257] = 2;
+    lengths[258] = distance_length;
+    for (const u8 length : lengths) put_code(length, 4);
+
+    put_code(0b0, 1);   // 'a'
+    put_code(0b11, 2);  // a length of 3
+    put_code(0b0, 1);   // a distance of 1
+    put_code(0b10, 2);  // the end of the block
+    put(0, 7);
+    return stream;
+}
+
+TEST(Inflate, TakesASingleDistanceCodeButNoneWhereACopyNeedsOne) {
+    EXPECT_EQ(inflated(copying_block(1), 1), Bytes(4, 'a'));
+    EXPECT_EQ(inflated(copying_block(0), 1), std::nullopt);
+}
+
+TEST(Inflate, BytesAfterTheEndInTheSameFeedAreLeftOver) {
+    const Bytes stream = deflated(mixed_bytes(3000, 3));
+    const Bytes data = *inflated(stream, stream.size());
+    const Bytes with_more = joined({stream, Bytes{1, 2, 3}});
+    EXPECT_EQ(inflated(with_more, with_more.size()), std::nullopt);
+
+    Inflater inflater(1 << 20);
+    inflater.feed(stream);
+    inflater.feed(Bytes{1, 2, 3});
+    EXPECT_TRUE(inflater.finished_cleanly());
+    EXPECT_EQ(inflater.output(), data);
+}
+
 TEST(Inflate, RefusesMoreOutputThanWasStated) {
     for (const int level : {0, 6}) {
         EXPECT_TRUE(inflated(deflated(Bytes(1000), level), 64, 1000));
