@@ -174,26 +174,32 @@ TEST_F(Controller, CommandsTakeTheirTime) {
     };
     write(0x86, 10);
     write(0x84, 1);
-    for (const auto& step : steps) {
-        SCOPED_TRACE(int(step.command));
-        drive_noise = {};
-        write(0x80, step.command);
-        if (bit(step.busy_status, 0)) write(0x80, 0x50);  // ignored
-        EXPECT_THAT(fdc.completion_time - step.least,
-                    testing::AllOf(testing::Ge(0), testing::Lt(step.spread)));
-        EXPECT_EQ(fdc.status, step.busy_status);
-        EXPECT_EQ(interrupting(), step.command == 0xC0);
-        EXPECT_EQ(drive_noise.current, step.noise);
-        complete();
-        EXPECT_EQ(fdc.status, step.final_status);
-        EXPECT_EQ(fdc.track, step.track);
-        EXPECT_TRUE(interrupting());
+    for (const bool fast : {false, true}) {
+        settings.fast_disk = fast;
+        fdc.track = 0;
+        for (const auto& step : steps) {
+            SCOPED_TRACE(text("%d %02X", fast, step.command));
+            // Writing a whole track always takes its time.
+            const bool shortened = fast && step.command != 0xF0;
+            drive_noise = {};
+            write(0x80, step.command);
+            if (bit(step.busy_status, 0)) write(0x80, 0x50);  // ignored
+            EXPECT_THAT(fdc.completion_time - (shortened ? 1024 : step.least),
+                        testing::AllOf(testing::Ge(0), testing::Lt(shortened ? 1 : step.spread)));
+            EXPECT_EQ(fdc.status, step.busy_status);
+            EXPECT_EQ(interrupting(), step.command == 0xC0);
+            EXPECT_EQ(drive_noise.current, step.noise);
+            complete();
+            EXPECT_EQ(fdc.status, step.final_status);
+            EXPECT_EQ(fdc.track, step.track);
+            EXPECT_TRUE(interrupting());
+        }
+        run_frames(14'400'000 / cycles_per_frame);
+        EXPECT_TRUE(fdc.motor_on);
+        run_frames(1);
+        EXPECT_EQ(fdc.status, 0);
+        EXPECT_EQ(drive_noise.current, DriveSound::motor_stop);
     }
-    run_frames(14'400'000 / cycles_per_frame);
-    EXPECT_TRUE(fdc.motor_on);
-    run_frames(1);
-    EXPECT_EQ(fdc.status, 0);
-    EXPECT_EQ(drive_noise.current, DriveSound::motor_stop);
 }
 
 TEST_F(Controller, ForceInterruptEndsARunningCommand) {

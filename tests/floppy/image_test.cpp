@@ -59,6 +59,8 @@ TEST_F(Image, EveryFormatLoadsPlainAndFromArchivesMadeByZip) {
     EXPECT_TRUE(disk_image_insert(drive_a, "packed.ZIP/A.ST"));
     EXPECT_TRUE(disk_image_insert(drive_a, "packed.ZIP"));
     EXPECT_FALSE(disk_image_insert(drive_a, "packed.ZIP/b.st"));
+    run_command("mkdir folder && cp a.st folder/b.st && zip -q nested.zip folder/b.st");
+    EXPECT_FALSE(disk_image_insert(drive_a, "nested.zip/b.st")) << "only the top level counts";
     disk_image_eject(drive_a);
     for (const auto& [path, contents] : read_only) EXPECT_TRUE(contents_of(path) == contents) << path;
 
