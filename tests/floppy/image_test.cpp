@@ -39,8 +39,9 @@ TEST_F(Image, EveryFormatLoadsPlainAndFromArchivesMadeByZip) {
     write_file("a.fdi", as_fdi());
     run_command("zip -q -9 packed.ZIP a.* && zip -q -0 stored.zip a.*");
     std::map<std::string, Bytes> read_only;
-    for (const char* path : {"a.dim", "a.fdi", "packed.ZIP", "stored.zip"})
+    for (const char* path : {"a.dim", "a.fdi", "packed.ZIP", "stored.zip"}) {
         read_only[path] = contents_of(path);
+    }
     for (const std::string folder : {"", "packed.ZIP/", "stored.zip/"}) {
         for (const std::string name : {"a.st", "a.msa", "a.dim", "a.fdi"}) {
             SCOPED_TRACE(folder + name);

@@ -77,4 +77,6 @@ void run(std::size_t mutations) {
 }  // namespace
 }  // namespace mirvo
 
-int main(int argc, char** argv) { mirvo::run(argc > 1 ? std::stoul(argv[1]) : 0); }
+int main(int argc, char** argv) {
+    return mirvo::attempt("fuzz", [&] { mirvo::run(argc > 1 ? std::stoul(argv[1]) : 0); }) ? 0 : 1;
+}
