@@ -304,6 +304,16 @@ TEST_F(Controller, TransfersStayBetweenTheResetVectorsAndTheEndOfRam) {
     write(0x90, 1);
     write(0x88, 0);  // to the hard disk
     EXPECT_EQ(ram_bytes(0, 512), joined({vectors, Bytes(504)}));
+
+    std::fill_n(host_ram() + 0x1000, 0x500, 0xAA);
+    fdc.dma_address = 0x1000;
+    for (const int sectors : {0, 2}) {
+        write(0x90, sectors);
+        write(0x88, 0);
+        EXPECT_EQ(ram_bytes(0x1000, 0x400), Bytes(0x400, sectors == 0 ? 0xAA : 0));
+        EXPECT_EQ(ram_bytes(0x1400, 0x100), Bytes(0x100, 0xAA));
+        EXPECT_EQ(fdc.dma_address, 0x1000);
+    }
 }
 
 }  // namespace
