@@ -206,10 +206,17 @@ TEST_F(Controller, CommandsTakeTheirTime) {
 
 TEST_F(Controller, ForceInterruptEndsARunningCommand) {
     boot();
-    write(0x80, 0x00);
+    poke(0xFF8800, 14);
+    poke(0xFF8802, 1);
+    fdc.dma_address = 0x20000;
+    write(0x84, 1);
+    write(0x80, 0x88);
     write(0x80, 0xD8);
     run_frames(1);
     EXPECT_EQ(fdc.status, 0xA0);
+    EXPECT_TRUE(bit(peek(0xFFFA0D), 7)) << "channel 7 is pending";
+    EXPECT_EQ(fdc.dma_address, 0x20200);
+    EXPECT_EQ(ram_bytes(0x20000, 512), *disk_image_read_sector(drive_a, {0, 0, 1}));
     write(0x80, 0x00);
     write(0x80, 0xD0);
     EXPECT_TRUE(interrupting());
