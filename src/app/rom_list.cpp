@@ -66,9 +66,9 @@ void rom_list_remove(int id) {
 // An id that is in no entry switches the cartridges off.
 void rom_list_set_active(int id) {
     const RomImageEntry* chosen = rom_list_entry(id);
-    const bool tos = chosen && chosen->is_tos();
+    const bool choosing_tos = chosen && chosen->is_tos();
     for (RomImageEntry& entry : rom_list.entries) {
-        if (entry.is_tos() == tos) entry.active = entry.id == id && (tos || !entry.active);
+        if (entry.is_tos() == choosing_tos) entry.active = entry.id == id && (choosing_tos || !entry.active);
     }
 }
 

@@ -1,3 +1,7 @@
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "harness/machine_test.h"
 
 namespace mirvo {
@@ -29,6 +33,29 @@ TEST_F(Files, AFailedReplacementLeavesTheOldFileAndNothingElse) {
     EXPECT_THROW(replace_file("file", Bytes(10)), Failure);
     EXPECT_EQ(text_in("file"), "old");
     EXPECT_EQ(run_command("ls -A"), "file\n");
+}
+
+// A program can be killed at any moment while it saves a disk or a snapshot.
+TEST_F(Files, AKillWhileReplacingLeavesTheOldOrTheNewFileWhole) {
+    const Bytes first = random_bytes(4 << 20, 1), second = random_bytes(3 << 20, 2);
+    replace_file("disk.st", first);
+    for (int round = 0; round < 20; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (bool flip = false;; flip = !flip) {
+                if (!attempt("child", [&] { replace_file("disk.st", flip ? first : second); })) _exit(1);
+            }
+        }
+        // The kills land at ever later points of the writes, the flush and the rename.
+        usleep(useconds_t(500 + 1500 * round));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer gave up in round " << round;
+        const Bytes now = read_file("disk.st", 8 << 20);
+        EXPECT_TRUE(now == first || now == second) << "round " << round << ": " << now.size() << " bytes";
+    }
 }
 
 TEST_F(Files, ReadingRefusesWhatIsTooLargeOrWouldBlock) {
