@@ -47,7 +47,7 @@ void draw_row(QPainter& painter, const ViewRow& line, int number) {
     if (!line.breakpoint) return;
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::red);
-    painter.drawEllipse(51, start.top() + 3, 10, 10);
+    painter.drawEllipse(51, start.top() + 2, 10, 10);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "cpu/core/opcode_table.h"
+#include "cpu/cpu_test.h"
 #include "cpu/ops/families.h"
 #include "debugger/disassembler.h"
 #include "harness/machine_test.h"
@@ -148,6 +149,99 @@ TEST_F(Disassembly, EveryOpcodeFitsTheViewAndTheLegalOnesAreAsLongAsObjdumpSays)
     for (const auto& [offset, length] : lengths) {
         ASSERT_EQ(*starts.upper_bound(offset) - offset, length) << std::hex << be16(code, offset);
     }
+}
+
+// The processor itself tells how long an instruction is: where it goes on after it. Every address register
+// points just past the opcode and every data register is 0, so that with each group of filler words below a
+// jump or branch that reads its operand as it should lands right after the instruction, as a straight-on
+// instruction does. A conditional branch that is not taken goes on there too, and a subroutine call and an
+// exception that stacks the next instruction's address say so on the stack.
+struct ProcessorLength : CpuTest {
+    using Filler = std::array<u16, 7>;
+
+    static constexpr u32 stack_top = 0x8000;
+    static constexpr u16 rte = 0x4E73, rts = 0x4E75, rtr = 0x4E77;
+
+    const Bytes vectors{memory.begin(), memory.begin() + 0x400};
+
+    // The least of the places where the instruction goes on over a few condition codes, so that a branch
+    // counts where it is not taken.
+    std::optional<u32> length_on_the_processor(u16 opcode, const Filler& filler) {
+        std::optional<u32> least;
+        for (const u16 ccr : {0x00, 0x1F, 0x08}) {
+            const std::optional<u32> length = run(opcode, filler, ccr);
+            if (length && (!least || *length < *least)) least = length;
+        }
+        return least;
+    }
+
+    std::optional<u32> run(u16 opcode, const Filler& filler, u16 ccr) {
+        std::ranges::copy(vectors, memory.begin());
+        place(opcode, filler);
+        cpu_core = {};
+        cpu_reset();
+        for (unsigned n = 0; n < 8; ++n) cpu.a(n) = origin + 2;
+        cpu.sr |= ccr;
+        cpu.reset_hook = [] {};
+        if (opcode == rts || opcode == rte || opcode == rtr) {
+            // RTS takes a long from the stack; RTE and RTR a word and then a long.
+            cpu.a(7) = stack_top;
+            const u32 at = opcode == rts ? stack_top : stack_top + 2;
+            store_host(&memory[stack_top], u16(0x2700));
+            store_st_long(&memory[at], origin + 2);
+        }
+        const u32 stack_pointer = cpu.a(7);
+        if (cpu_exec(4) != exec_normal) return {};
+
+        const bool calls = (opcode & 0xFF00) == 0x6100 || (opcode & 0xFFC0) == 0x4E80;
+        if (calls)
+            return cpu.a(7) == stack_pointer - 4 ? std::optional(long_at(cpu.a(7)) - origin) : std::nullopt;
+        const u32 vector = (cpu.pc - handler_of(0)) / 0x20;
+        const bool stacks_next = vector == 5 || vector == 6 || vector == 7 || (vector >= 32 && vector < 48);
+        if (cpu.pc >= handler_of(0) && stacks_next) return long_at(cpu.a(7) + 2) - origin;
+        if (cpu.pc > origin && cpu.pc <= origin + 10 && !bit(cpu.pc, 0)) return cpu.pc - origin;
+        return {};
+    }
+
+    void place(u16 opcode, const Filler& filler) {
+        store_host(&memory[origin], opcode);
+        for (u32 i = 0; i < filler.size(); ++i) store_host(&memory[origin + 2 + 2 * i], filler[i]);
+    }
+};
+
+TEST_F(ProcessorLength, EveryOpcodeThatTheProcessorRunsIsAsLongInTheListing) {
+    const Filler fillers[] = {
+        {2, 2, 2, 2, 2, 2, 2},                                     // displacements
+        {0x1004, 0x1004, 0x1004, 0x1004, 0x1004, 0x1004, 0x1004},  // absolute short
+        {0, 0x1006, 0, 0x1006, 0, 0x1006, 0},                      // absolute long
+    };
+    std::vector<std::string> differences, unmeasured;
+    int measured = 0;
+    for (u32 opcode = 0; opcode <= 0xFFFF; ++opcode) {
+        const bool is_legal =
+            opcode_table[opcode] != opcode_table[0x4AFC] && opcode >> 12 != 0xA && opcode >> 12 != 0xF;
+        // Nothing that the processor does tells how long a short BRA is.
+        const bool is_short_bra = opcode >> 8 == 0x60 && u8(opcode) != 0;
+        if (!is_legal || is_short_bra) continue;
+
+        std::optional<u32> length;
+        u32 listed = 0;
+        for (const Filler& filler : fillers) {
+            place(u16(opcode), filler);
+            listed = disasm_line_at(origin).next_address - origin;
+            length = length_on_the_processor(u16(opcode), filler);
+            if (length) break;
+        }
+        if (!length) {
+            unmeasured.push_back(text("%04X", opcode));
+        } else if (*length != listed) {
+            differences.push_back(text("%04X: %u bytes, listed as %u", opcode, *length, listed));
+        }
+        measured += length.has_value();
+    }
+    EXPECT_THAT(differences, IsEmpty());
+    EXPECT_THAT(unmeasured, IsEmpty());
+    EXPECT_GT(measured, 45'000);
 }
 
 }  // namespace
