@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/run_state.h"
 #include "app/snapshots.h"
 #include "board/memory_block.h"
 #include "board/settings.h"
 #include "board/time_base.h"
+#include "cpu/core/breakpoints.h"
 #include "floppy/disk_image.h"
 #include "harness/images.h"
 #include "harness/sandbox.h"
@@ -94,6 +96,20 @@ double demo_realtime() {
     return machine_realtime();
 }
 
+// Under the debugger, which runs one instruction at a time and looks for every breakpoint after each.
+double debugger_realtime(Sandbox& sandbox) {
+    start_load("game");
+    for (u32 n = 0; n < BreakpointList::capacity; ++n)
+        breakpoint_list.toggle(0xF00000 + 2 * n);  // not reached
+    set_run_state(RunState::debug_running);
+    const double seconds = median_seconds(50, [&] {
+        sandbox.window.script.emplace_back([] {});
+        require(main_loop_pass() && app.run_state == RunState::debug_running, "The debugger has stopped.");
+    });
+    set_run_state(RunState::menu);
+    return 1 / seconds / 50;
+}
+
 // Three voices, noise and the envelope, a 50 kHz stereo sample and the drive's motor.
 double sound_frame_us() {
     start_load("cpu_mix");
@@ -134,9 +150,10 @@ void print_snapshot_times() {
 }
 
 void print_all_figures() {
-    const Sandbox sandbox;
+    Sandbox sandbox;
     print("cpu_realtime", cpu_realtime());
     print("machine_realtime", game_realtime());
+    print("debugger_realtime", debugger_realtime(sandbox));
     print("machine_raster_realtime", demo_realtime());
     print("sound_frame_us", sound_frame_us());
     print("zip_load_ms", zip_load_ms());

@@ -11,6 +11,9 @@ using Application = DesktopSession;
 constexpr u32 frame_count = 0x466, last_key = 0x500, buttons = 0x503, mouse_x = 0x504, sector_buffer = 0x2000;
 constexpr Area key_code{288, 372, 32, 16}, pointer_start{640, 384, 16, 16};
 constexpr Area whole_page{0, 54, 800, 546}, preview{330, 150, 50, 50}, recording_status{140, 568, 300, 18};
+// The red of the bug on the debugger's tab, which is there only with "-debug".
+constexpr Area debugger_tab{210, 30, 1, 1};
+const std::string logo_red = "\xFF\x32\x3F";
 
 TEST_F(Application, ANewcomerRunsItTypesPointsAndQuits) {
     fs::remove(settings_file);
@@ -34,6 +37,7 @@ TEST_F(Application, ANewcomerRunsItTypesPointsAndQuits) {
 TEST_F(Application, DrawsWithTheGpuAndResetsWithF11) {
     configure("[Machine]\nbUseTexture=1\n");
     start();
+    EXPECT_NE(look_at(debugger_tab), logo_red);
     xdotool("key alt+r");
     wait_for_machine();
     wait_for_orange_at(20, 95);  // the default CPU mode leaves odd lines black
@@ -158,6 +162,7 @@ TEST_F(Application, UsesASlotTakesAScreenshotRecordsAndResumes) {
 
 TEST_F(Application, TheDebuggerIsDrivenByKeysAndClicks) {
     start("-debug");
+    EXPECT_EQ(look_at(debugger_tab), logo_red);
     act_until_it_shows("key alt+g", whole_page);
     xdotool("key g");
     answer_and_return("Set Memory Address", "f c 0 0 4 0 Return");
