@@ -139,9 +139,10 @@ std::vector<ViewRow> memory_view() {
     for (ViewRow& row : rows) {
         row.text = text("%06X  ", address & address_mask);
         std::string characters = " ";
-        for (int column = 0; column < bytes_per_row; ++column) {
-            const u8 byte = read_byte(address++);
-            row.text += text("%02X ", byte);
+        for (int column = 0; column < bytes_per_row; ++column, ++address) {
+            row.text += text("%02X ", read_byte(address));
+            // Read again: a chip's register may answer the second read differently, and the column shows it.
+            const u8 byte = read_byte(address);
             characters += byte < 0x20 || byte >= 0x80 ? '.' : char(byte);
         }
         row.text += characters;

@@ -83,7 +83,7 @@ QLayout* DebuggerPage::break_on_event_boxes() {
                                           {"FDC", floppy}}) {
         QCheckBox* box =
             check_box(caption, break_conditions.break_on_event[int(source)], [this] { refresh(); });
-        box->setFocusPolicy(Qt::TabFocus);
+        box->setFocusPolicy(Qt::NoFocus);
         boxes->addWidget(box);
     }
     boxes->addStretch();
@@ -103,11 +103,12 @@ QLayout* DebuggerPage::floppy_fields() {
                    {"Block Size :", block_size_}});
 }
 
-// Not keyPressEvent(), which Tab never reaches.
+// Not keyPressEvent(), which Tab never reaches. Tab alone does nothing, so that the keys stay with the page.
 bool DebuggerPage::event(QEvent* event) {
     if (event->type() != QEvent::KeyPress) return QWidget::event(event);
     const auto& press = static_cast<const QKeyEvent&>(*event);
-    if (press.key() == Qt::Key_Tab && press.modifiers().testFlag(Qt::ControlModifier)) {
+    if (press.key() == Qt::Key_Tab || press.key() == Qt::Key_Backtab) {
+        if (!press.modifiers().testFlag(Qt::ControlModifier)) return true;
         toggle_view_focus();
         setFocus();
     } else if (!handle_key(press.key())) {

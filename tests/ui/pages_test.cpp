@@ -279,6 +279,10 @@ TEST_F(Pages, TheDebuggerTakesItsKeysDialogsAndClicks) {
     TextView& disassembly = **std::ranges::max_element(views, {}, &QWidget::width);
     EXPECT_EQ(disassembly.rows()[0].text, "FC0040  move.w  #$2700,sr");
 
+    QWidget* const keys_go_to = top_level.focusWidget();
+    press(Qt::Key_Tab);
+    EXPECT_EQ(top_level.focusWidget(), keys_go_to) << "Tab alone does nothing";
+    EXPECT_EQ(debugger_views.focus, DebuggerFocus::disassembly);
     press(Qt::Key_Tab, Qt::ControlModifier);
     press(Qt::Key_4);
     press(Qt::Key_E);
