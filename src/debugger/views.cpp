@@ -1,5 +1,7 @@
 #include "debugger/views.h"
 
+#include <utility>
+
 #include "cpu/core/breakpoints.h"
 #include "cpu/core/cpu.h"
 #include "debugger/disassembler.h"
@@ -38,7 +40,7 @@ u32 address_before(u32 address) {
     return address - 2;
 }
 
-void disassembly_key(ViewKey key) {
+Changed disassembly_key(ViewKey key) {
     u32 start = views.disasm_view_start;
     const int rows = key == ViewKey::page_up || key == ViewKey::page_down ? view_rows : 1;
     if (key == ViewKey::home) anchor_on_pc();
@@ -47,34 +49,38 @@ void disassembly_key(ViewKey key) {
         for (int row = 0; row < rows; ++row) start = address_before(start);
         show_disassembly_at(start);
     }
+    return Changed::disassembly;
 }
 
 // The view follows by as much when the cursor leaves it.
-void move_cursor(int bytes, int scroll) {
+Changed move_cursor(int bytes, int scroll) {
     views.memory_cursor += bytes;
     const bool left_view = scroll < 0
                                ? before(views.memory_cursor, views.memory_view_start)
                                : !before(views.memory_cursor, views.memory_view_start + bytes_per_page);
-    if (left_view) views.memory_view_start += scroll;
+    if (!left_view) return Changed::caret;
+    views.memory_view_start += scroll;
+    return Changed::memory;
 }
 
-void turn_page(int bytes) {
+Changed turn_page(int bytes) {
     views.memory_cursor += bytes;
     views.memory_view_start += bytes;
+    return Changed::memory;
 }
 
-void memory_key(ViewKey key) {
+Changed memory_key(ViewKey key) {
+    if (key == ViewKey::home) return Changed::nothing;
+    const bool low_nibble = std::exchange(views.memory_low_nibble, false);
     switch (key) {
-    case ViewKey::left: move_cursor(views.memory_low_nibble ? 0 : -1, -1); break;
-    case ViewKey::right: move_cursor(1, 1); break;
-    case ViewKey::up: move_cursor(-bytes_per_row, -bytes_per_row); break;
-    case ViewKey::down: move_cursor(bytes_per_row, bytes_per_row); break;
-    case ViewKey::page_up: turn_page(-bytes_per_page); break;
-    case ViewKey::page_down: turn_page(bytes_per_page); break;
-    case ViewKey::erase: break;
-    case ViewKey::home: return;
+    case ViewKey::left: return move_cursor(low_nibble ? 0 : -1, -1);
+    case ViewKey::right: return move_cursor(1, 1);
+    case ViewKey::up: return move_cursor(-bytes_per_row, -bytes_per_row);
+    case ViewKey::down: return move_cursor(bytes_per_row, bytes_per_row);
+    case ViewKey::page_up: return turn_page(-bytes_per_page);
+    case ViewKey::page_down: return turn_page(bytes_per_page);
+    default: return Changed::caret;
     }
-    views.memory_low_nibble = false;
 }
 
 // Five items; the first is a byte if the address is odd.
@@ -156,15 +162,19 @@ Cell memory_caret() {
             offset / bytes_per_row};
 }
 
-void view_key(ViewKey key) { views.focus == DebuggerFocus::memory ? memory_key(key) : disassembly_key(key); }
+Changed view_key(ViewKey key) {
+    return views.focus == DebuggerFocus::memory ? memory_key(key) : disassembly_key(key);
+}
 
-void enter_hex_digit(u8 digit) {
-    if (views.focus != DebuggerFocus::memory) return;
+// The code may have changed too.
+Changed enter_hex_digit(u8 digit) {
+    if (views.focus != DebuggerFocus::memory) return Changed::nothing;
     const u8 old = read_byte(views.memory_cursor);
     cpu_write_byte(views.memory_cursor,
                    views.memory_low_nibble ? (old & 0xF0) | digit : digit << 4 | (old & 0x0F));
     if (views.memory_low_nibble) ++views.memory_cursor;
     views.memory_low_nibble = !views.memory_low_nibble;
+    return Changed::memory_and_disassembly;
 }
 
 void toggle_view_focus() {

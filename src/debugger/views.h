@@ -53,9 +53,12 @@ Cell memory_caret();
 
 enum class ViewKey { up, down, left, right, page_up, page_down, home, erase };
 
+/// What an action has changed, so that no more rows are made, and no more memory read, than must be.
+enum class Changed { nothing, caret, disassembly, memory, memory_and_disassembly, everything };
+
 /// Acts on the view that has the focus.
-void view_key(ViewKey key);
-void enter_hex_digit(u8 digit);
+Changed view_key(ViewKey key);
+Changed enter_hex_digit(u8 digit);
 void toggle_view_focus();
 
 void show_disassembly_at(u32 address);

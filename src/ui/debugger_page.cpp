@@ -38,11 +38,10 @@ std::optional<u8> hex_digit_of(int key) {
     return {};
 }
 
-// Acts on the value, if there is one, and tells whether there was.
+// Acts on the value, if there is one.
 template <typename Value, typename Act>
-bool with(const std::optional<Value>& value, const Act& act) {
+void with(const std::optional<Value>& value, const Act& act) {
     if (value) act(*value);
-    return value.has_value();
 }
 
 }  // namespace
@@ -107,18 +106,22 @@ QLayout* DebuggerPage::floppy_fields() {
 bool DebuggerPage::event(QEvent* event) {
     if (event->type() != QEvent::KeyPress) return QWidget::event(event);
     const auto& press = static_cast<const QKeyEvent&>(*event);
+    std::optional<Changed> changed = Changed::nothing;
     if (press.key() == Qt::Key_Tab || press.key() == Qt::Key_Backtab) {
-        if (!press.modifiers().testFlag(Qt::ControlModifier)) return true;
-        toggle_view_focus();
-        setFocus();
-    } else if (!handle_key(press.key())) {
-        return QWidget::event(event);
+        if (press.modifiers().testFlag(Qt::ControlModifier)) {
+            toggle_view_focus();
+            setFocus();
+            changed = Changed::everything;
+        }
+    } else {
+        changed = handle_key(press.key());
     }
-    if (isVisible()) refresh();
+    if (!changed) return QWidget::event(event);
+    if (isVisible()) redraw(*changed);
     return true;
 }
 
-bool DebuggerPage::handle_key(int key) {
+std::optional<Changed> DebuggerPage::handle_key(int key) {
     switch (key) {
     case Qt::Key_G: with(ask_address(this), show_disassembly_at); break;
     case Qt::Key_M: with(ask_address(this), show_memory_at); break;
@@ -127,9 +130,23 @@ bool DebuggerPage::handle_key(int key) {
     case Qt::Key_F6: menu_debug_step(); break;
     case Qt::Key_F7: menu_debug_step_over(); break;
     case Qt::Key_F8: menu_debug_skip(); break;
-    default: return with(view_key_of(key), view_key) || with(hex_digit_of(key), enter_hex_digit);
+    default:
+        if (const std::optional<ViewKey> view = view_key_of(key)) return view_key(*view);
+        if (const std::optional<u8> digit = hex_digit_of(key)) return enter_hex_digit(*digit);
+        return {};
     }
-    return true;
+    return Changed::everything;
+}
+
+void DebuggerPage::redraw(Changed changed) {
+    switch (changed) {
+    case Changed::nothing: break;
+    case Changed::caret: memory_->show_caret(memory_caret()); break;
+    case Changed::disassembly: disassembly_->show_rows(disassembly_view()); break;
+    case Changed::memory_and_disassembly: disassembly_->show_rows(disassembly_view()); [[fallthrough]];
+    case Changed::memory: memory_->show_rows(memory_view(), memory_caret()); break;
+    case Changed::everything: refresh(); break;
+    }
 }
 
 std::function<void(Cell)> DebuggerPage::then_refresh(void (*click)(Cell)) {

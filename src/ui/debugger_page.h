@@ -17,8 +17,9 @@ private:
     QLayout* floppy_fields();
 
     bool event(QEvent* event) override;
-    bool handle_key(int key);
+    std::optional<Changed> handle_key(int key);
     std::function<void(Cell)> then_refresh(void (*click)(Cell));
+    void redraw(Changed changed);
     void refresh();
 
     TextView* registers_ = new TextView(register_columns, register_rows);

@@ -62,6 +62,10 @@ TextView::TextView(int columns, int rows) {
 
 void TextView::show_rows(std::vector<ViewRow> rows, std::optional<Cell> caret) {
     rows_ = std::move(rows);
+    show_caret(caret);
+}
+
+void TextView::show_caret(std::optional<Cell> caret) {
     caret_ = caret;
     caret_lit_ = true;
     if (caret_) blink_.start(600);

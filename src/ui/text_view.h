@@ -18,6 +18,7 @@ public:
     TextView(int columns, int rows);
 
     void show_rows(std::vector<ViewRow> rows, std::optional<Cell> caret = {});
+    void show_caret(std::optional<Cell> caret);
     const std::vector<ViewRow>& rows() const { return rows_; }
 
     /// The left button has gone down, or has been dragged.

@@ -126,9 +126,9 @@ TEST_F(Session, TheMemoryViewFollowsItsCursor) {
     click_memory({address_columns + 3 * 2, 15});
     type({4});
     EXPECT_EQ(memory_caret().column, address_columns + 7);
-    view_key(ViewKey::left);
+    EXPECT_EQ(view_key(ViewKey::left), Changed::caret) << "nothing need be read again";
     type({5, 0xA, 8, 0});
-    view_key(ViewKey::down);
+    EXPECT_EQ(view_key(ViewKey::down), Changed::memory);
     EXPECT_EQ(memory_caret().row, 15);
     EXPECT_EQ(memory_view()[14].text, "000078  00 00 5A 80 00 00 00 00  ..Z.....");
     view_key(ViewKey::page_up);
