@@ -99,8 +99,8 @@ double demo_realtime() {
 // Under the debugger, which runs one instruction at a time and looks for every breakpoint after each.
 double debugger_realtime(Sandbox& sandbox) {
     start_load("game");
-    for (u32 n = 0; n < BreakpointList::capacity; ++n)
-        breakpoint_list.toggle(0xF00000 + 2 * n);  // not reached
+    // Where the program never goes.
+    for (u32 n = 0; n < BreakpointList::capacity; ++n) breakpoint_list.toggle(0xF00000 + 2 * n);
     set_run_state(RunState::debug_running);
     const double seconds = median_seconds(50, [&] {
         sandbox.window.script.emplace_back([] {});

@@ -207,8 +207,8 @@ struct ProcessorLength : CpuTest {
         if (cpu_exec(4) != exec_normal) return {};
 
         const bool calls = (opcode & 0xFF00) == 0x6100 || (opcode & 0xFFC0) == 0x4E80;
-        if (calls)
-            return cpu.a(7) == stack_pointer - 4 ? std::optional(long_at(cpu.a(7)) - origin) : std::nullopt;
+        const bool pushed = cpu.a(7) == stack_pointer - 4;
+        if (calls) return pushed ? std::optional(long_at(cpu.a(7)) - origin) : std::nullopt;
         const u32 vector = (cpu.pc - handler_of(0)) / 0x20;
         const bool stacks_next = vector == 5 || vector == 6 || vector == 7 || (vector >= 32 && vector < 48);
         if (cpu.pc >= handler_of(0) && stacks_next) return long_at(cpu.a(7) + 2) - origin;
