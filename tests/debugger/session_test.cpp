@@ -88,6 +88,17 @@ TEST_F(Session, BreaksOnTheChosenInterruptBeforeItsHandlerRuns) {
     EXPECT_EQ(cpu.d(7), blanks);
 }
 
+TEST_F(Session, AStepIntoAnInterruptRunsNoInstruction) {
+    for (int step = 0; step < 100'000 && cpu.pc != ram_long(0x70); ++step) {
+        const u32 before = cpu.pc;
+        menu_debug_step();
+        if (cpu.pc == ram_long(0x70)) {
+            EXPECT_EQ(ram_long(cpu.a(7) + 2), before) << "where the interrupt came";
+        }
+    }
+    EXPECT_EQ(cpu.pc, ram_long(0x70));
+}
+
 TEST_F(Session, RunsToANopCountOnce) {
     EXPECT_TRUE(run([] { menu_debug_run_nops(1000); }));
     EXPECT_THAT(cpu.odometer, testing::AllOf(testing::Ge(4000), testing::Lt(4024)));
@@ -108,6 +119,14 @@ TEST_F(Session, ScrollsByWholeInstructions) {
     view_key(ViewKey::up);
     view_key(ViewKey::home);
     EXPECT_TRUE(disassembly_view()[1].at_pc) << "the view stays while it shows the PC";
+
+    // Every chain of instructions from up to 40 bytes back runs past 0x3028.
+    Bytes code;
+    for (int word = 0; word < 20; ++word) put_be16(code, word == 15 ? 0x0000 : 0x23FC);
+    store_st_bytes(host_ram() + 0x3000, code);
+    show_disassembly_at(0x3028);
+    view_key(ViewKey::up);
+    EXPECT_EQ(debugger_views.disasm_view_start, 0x3026U);
 }
 
 TEST_F(Session, AnEditOfTheNextInstructionIsWhatTheNextStepRuns) {
