@@ -194,19 +194,22 @@ void anchor_on_pc() {
     }
 }
 
-void click_disassembly(Cell cell) {
+Changed click_disassembly(Cell cell) {
     if (cell.column < address_columns) {
         breakpoint_list.toggle(address_after(views.disasm_view_start, cell.row));
     }
-    views.focus = DebuggerFocus::disassembly;
+    return std::exchange(views.focus, DebuggerFocus::disassembly) == DebuggerFocus::disassembly
+               ? Changed::disassembly
+               : Changed::everything;
 }
 
-void click_memory(Cell cell) {
+Changed click_memory(Cell cell) {
     const int column = cell.column - address_columns;
     if (column >= 0 && column < bytes_per_row * columns_per_byte && cell.row >= 0 && cell.row < view_rows) {
         views.memory_cursor = views.memory_view_start + cell.row * bytes_per_row + column / columns_per_byte;
     }
-    views.focus = DebuggerFocus::memory;
+    return std::exchange(views.focus, DebuggerFocus::memory) == DebuggerFocus::memory ? Changed::memory
+                                                                                      : Changed::everything;
 }
 
 }  // namespace mirvo

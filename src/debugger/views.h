@@ -68,7 +68,7 @@ void show_memory_at(u32 address);
 void anchor_on_pc();
 
 /// Each takes the focus. In the address column a click on the disassembly toggles a breakpoint.
-void click_disassembly(Cell cell);
-void click_memory(Cell cell);
+Changed click_disassembly(Cell cell);
+Changed click_memory(Cell cell);
 
 }  // namespace mirvo

@@ -53,8 +53,8 @@ DebuggerPage::DebuggerPage() {
     breakpoints_->setFixedSize(92, registers_->height());
     breakpoints_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     breakpoints_->setFocusPolicy(Qt::NoFocus);
-    disassembly_->on_click = then_refresh(click_disassembly);
-    memory_->on_click = memory_->on_drag = then_refresh(click_memory);
+    disassembly_->on_click = then_redraw(click_disassembly);
+    memory_->on_click = memory_->on_drag = then_redraw(click_memory);
 
     QBoxLayout* upper = row({titled(label("  Registers :  "), registers_),
                              titled(label("  Breakpoints :  "), breakpoints_), break_on_event_boxes()});
@@ -142,18 +142,20 @@ void DebuggerPage::redraw(Changed changed) {
     switch (changed) {
     case Changed::nothing: break;
     case Changed::caret: memory_->show_caret(memory_caret()); break;
-    case Changed::disassembly: disassembly_->show_rows(disassembly_view()); break;
+    case Changed::disassembly:
+        disassembly_->show_rows(disassembly_view());
+        show_breakpoints();
+        break;
     case Changed::memory_and_disassembly: disassembly_->show_rows(disassembly_view()); [[fallthrough]];
     case Changed::memory: memory_->show_rows(memory_view(), memory_caret()); break;
     case Changed::everything: refresh(); break;
     }
 }
 
-std::function<void(Cell)> DebuggerPage::then_refresh(void (*click)(Cell)) {
+std::function<void(Cell)> DebuggerPage::then_redraw(Changed (*click)(Cell)) {
     return [this, click](Cell cell) {
-        click(cell);
+        redraw(click(cell));
         setFocus();
-        refresh();
     };
 }
 
@@ -163,11 +165,7 @@ void DebuggerPage::refresh() {
     registers_->show_rows(register_view());
     disassembly_->show_rows(disassembly_view());
     memory_->show_rows(memory_view(), memory_caret());
-
-    breakpoints_->clear();
-    for (const u32 address : breakpoint_list.addresses) {
-        breakpoints_->addItem(QString::asprintf("%06X", address));
-    }
+    show_breakpoints();
 
     track_->set(std::to_string(fdc.track));
     sector_->set(std::to_string(fdc.sector));
@@ -176,6 +174,13 @@ void DebuggerPage::refresh() {
     address_->set(text("%08X", fdc.dma_address));
     enabled_->set(fdc.dma_disabled ? "No" : "Yes");
     block_size_->set(std::to_string(fdc.sector_count));
+}
+
+void DebuggerPage::show_breakpoints() {
+    breakpoints_->clear();
+    for (const u32 address : breakpoint_list.addresses) {
+        breakpoints_->addItem(QString::asprintf("%06X", address));
+    }
 }
 
 }  // namespace mirvo

@@ -18,9 +18,10 @@ private:
 
     bool event(QEvent* event) override;
     std::optional<Changed> handle_key(int key);
-    std::function<void(Cell)> then_refresh(void (*click)(Cell));
+    std::function<void(Cell)> then_redraw(Changed (*click)(Cell));
     void redraw(Changed changed);
     void refresh();
+    void show_breakpoints();
 
     TextView* registers_ = new TextView(register_columns, register_rows);
     TextView* disassembly_ = new TextView(disassembly_columns, view_rows);

@@ -142,7 +142,7 @@ TEST_F(Session, AnEditOfTheNextInstructionIsWhatTheNextStepRuns) {
 }
 
 TEST_F(Session, TheMemoryViewFollowsItsCursor) {
-    click_memory({address_columns + 3 * 2, 15});
+    EXPECT_EQ(click_memory({address_columns + 3 * 2, 15}), Changed::everything) << "a title shows the focus";
     type({4});
     EXPECT_EQ(memory_caret().column, address_columns + 7);
     EXPECT_EQ(view_key(ViewKey::left), Changed::caret) << "nothing need be read again";

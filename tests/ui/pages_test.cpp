@@ -290,6 +290,8 @@ TEST_F(Pages, TheDebuggerTakesItsKeysDialogsAndClicks) {
     QTest::mouseClick(&disassembly, Qt::LeftButton, {}, {20, 20});
     EXPECT_EQ(debugger_views.focus, DebuggerFocus::disassembly);
     EXPECT_EQ(visible<QListWidget>()[0]->item(0)->text(), "FC0044");
+    QTest::mouseClick(&disassembly, Qt::LeftButton, {}, {20, 4});
+    EXPECT_EQ(visible<QListWidget>()[0]->count(), 2) << "the list follows without a change of focus";
     click("Timer C");
     EXPECT_THAT(break_conditions.break_on_event, ElementsAre(0, 0, 0, 0, 1, 0, 0, 0));
 
