@@ -11,6 +11,13 @@
 namespace mirvo {
 namespace {
 
+// Lines A and F trap as the illegal opcodes do, so they have no length to compare.
+bool runs_as_an_instruction(u32 opcode) {
+    const OpcodeHandler handler = opcode_table[opcode];
+    return handler != ops::op_illegal && handler != ops::op_illegal_4afb && handler != ops::op_illegal_4afc &&
+           opcode >> 12 != 0xA && opcode >> 12 != 0xF;
+}
+
 struct Disassembly : MachineTest {
     Disassembly() { boot(); }
 
@@ -143,9 +150,7 @@ TEST_F(Disassembly, EveryOpcodeFitsTheViewAndTheLegalOnesAreAsLongAsObjdumpSays)
         words[0] = opcode;
         const DisassembledLine line = line_of(words);
         ASSERT_THAT(line.text.size(), testing::AllOf(testing::Gt(0U), testing::Le(44U))) << opcode;
-        const OpcodeHandler handler = opcode_table[opcode];
-        const bool is_legal = handler != ops::op_illegal && handler != ops::op_illegal_4afb &&
-                              handler != ops::op_illegal_4afc && opcode >> 12 != 0xA && opcode >> 12 != 0xF;
+        const bool is_legal = runs_as_an_instruction(opcode);
         if (!is_legal || opcode == 0x083C) continue;  // BTST #n,#imm runs here, but is in no manual
         lengths[code.size()] = line.next_address - 0x1000;
         for (const u16 word : words) put_be16(code, word);
@@ -231,8 +236,7 @@ TEST_F(ProcessorLength, EveryOpcodeThatTheProcessorRunsIsAsLongInTheListing) {
     std::vector<std::string> differences, unmeasured;
     int measured = 0;
     for (u32 opcode = 0; opcode <= 0xFFFF; ++opcode) {
-        const bool is_legal =
-            opcode_table[opcode] != opcode_table[0x4AFC] && opcode >> 12 != 0xA && opcode >> 12 != 0xF;
+        const bool is_legal = runs_as_an_instruction(opcode);
         // Nothing that the processor does tells how long a short BRA is.
         const bool is_short_bra = opcode >> 8 == 0x60 && u8(opcode) != 0;
         if (!is_legal || is_short_bra) continue;
