@@ -23,8 +23,10 @@ TEST_F(Application, ANewcomerRunsItTypesPointsAndQuits) {
     wait_for_machine();
     act_until_it_shows("mousemove_relative -- -40 0 mousedown 1", pointer_start);
     act_until_it_shows("key q", key_code);
-    xdotool("key F12 mouseup 1");
+    // Once the menu is up the machine no longer has the mouse, so the button stays down for the ST.
+    xdotool("key F12");
     wait_for_menu();
+    xdotool("mouseup 1");
     xdotool("key alt+q");
     answer_box("Quit...", "alt+y");
     program->wait();
