@@ -30,25 +30,51 @@ struct Screenshot : MachineTest {
     }
 };
 
-// Strictly by the format: every code has the width that the table asks for, up to the end code.
-std::size_t gif_pixel_count(const Bytes& file) {
+// A decoder that keeps strictly to the format: every code is as wide as its table asks for. Besides the
+// pixels it notes the size of its table at every clear code after the first, and at the end code.
+struct GifCodes {
+    Bytes indices;
+    std::vector<std::size_t> table_at_clear;
+    std::size_t table_at_end = 0;
+};
+
+GifCodes read_gif_codes(const Bytes& file) {
     Bytes data;
-    for (std::size_t at = 792; file[at] != 0; at += 1 + file[at]) {
+    for (std::size_t at = 792; file.at(at) != 0; at += 1 + file[at]) {
         put_bytes(data, ByteView(file).subspan(at + 1, file[at]));
     }
-    std::vector<std::size_t> lengths(258, 1);
-    std::size_t pixels = 0, previous = 0;
+    const auto first_table = [] {
+        std::vector<Bytes> table(258);
+        for (unsigned code = 0; code < 256; ++code) table[code] = {u8(code)};
+        return table;
+    }();
+    GifCodes codes;
+    std::vector<Bytes> table = first_table;
+    const Bytes* previous = nullptr;
     for (std::size_t position = 0;;) {
-        const unsigned width = std::min<unsigned>(std::bit_width(lengths.size()), 12);
+        const unsigned width = std::min<unsigned>(std::bit_width(table.size()), 12);
         std::size_t code = 0;
         for (unsigned i = 0; i < width; ++i, ++position) {
             code |= std::size_t{bit(data.at(position / 8), position % 8)} << i;
         }
-        if (code == 257) return (position + 7) / 8 == data.size() ? pixels : 0;
-        if (code == 256) lengths.resize(258);
-        if (code != 256 && previous != 0) lengths.push_back(previous + 1);
-        previous = code == 256 ? 0 : lengths.at(code);
-        pixels += previous;
+        if (code == 257) {
+            EXPECT_EQ((position + 7) / 8, data.size()) << "bytes after the end code";
+            codes.table_at_end = table.size();
+            return codes;
+        }
+        if (code == 256) {
+            if (position != 9) codes.table_at_clear.push_back(table.size());
+            table = first_table;
+            previous = nullptr;
+            continue;
+        }
+        if (previous) {
+            Bytes added = *previous;
+            added.push_back(code < table.size() ? table.at(code)[0] : (*previous)[0]);
+            table.push_back(std::move(added));
+        }
+        previous = &table.at(code);
+        put_bytes(codes.indices, *previous);
     }
 }
 
@@ -79,13 +105,34 @@ TEST_F(Screenshot, EveryFormatDecodesPixelForPixel) {
     EXPECT_EQ(contents_of("shot/Mirvo_003.tga").size(), 18U + 240'000);
 }
 
-// Noise of every length in a stretch makes the last code, and the last reset, fall on every table size.
-TEST_F(Screenshot, GifCodesKeepTheirWidthAtResetsAndAtTheEnd) {
-    for (u32 noisy = 0; noisy < 1100; noisy += noisy < 400 ? 1 : 7) {
+// The codes widen when the decoder's table reaches a power of two. When the last code before a clear or end
+// code takes it there, that clear or end code is already one bit wider. These pictures were chosen for it.
+TEST_F(Screenshot, GifCodesWidenAtResetsAndAtTheEndAsTheDecoderDoes) {
+    const auto repeated = [](u32 flat, u32 period) {
+        std::mt19937 random(period);
+        std::vector<u32> block(period);
+        for (u32& colour : block) colour = random() % 256;
+        paint([&](u32 i) { return i < flat ? 0 : block[(i - flat) % period]; });
+    };
+    const auto noise_first = [](u32 noisy) {
         std::mt19937 random(1);
-        const u32 start = noisy % 2 == 0 ? 0 : picture_pixels - noisy;
-        paint([&](u32 i) { return i - start < noisy ? random() % 200 : 0; });
-        ASSERT_EQ(gif_pixel_count(gif_write(shot_build_palette(capture_image))), picture_pixels) << noisy;
+        paint([&](u32 i) { return i < noisy ? random() % 200 : 0; });
+    };
+    const struct {
+        std::function<void()> paint;
+        std::size_t at_clear, at_end;
+    } cases[] = {
+        {[&] { repeated(15, 99); }, 0, 512},  {[&] { repeated(46, 152); }, 0, 1024},
+        {[&] { noise_first(502); }, 0, 2048}, {[&] { repeated(46, 24); }, 1024, 0},
+        {[&] { repeated(0, 219); }, 2048, 0},
+    };
+    for (const auto& [paint_it, at_clear, at_end] : cases) {
+        paint_it();
+        const IndexedPicture picture = shot_build_palette(capture_image);
+        const GifCodes codes = read_gif_codes(gif_write(picture));
+        EXPECT_TRUE(codes.indices == picture.indices) << at_clear << " " << at_end;
+        if (at_clear != 0) EXPECT_THAT(codes.table_at_clear, testing::Contains(at_clear));
+        if (at_end != 0) EXPECT_EQ(codes.table_at_end, at_end);
     }
 }
 
