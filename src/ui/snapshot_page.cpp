@@ -3,6 +3,7 @@
 #include "app/snapshot_tools.h"
 #include "app/snapshots.h"
 #include "board/settings.h"
+#include "ui/theme.h"
 
 namespace mirvo {
 
@@ -25,9 +26,7 @@ QWidget* SnapshotPage::slot_group() {
         choices(this, captions, settings.current_slot, [this](int slot) { select_slot(slot); });
 
     load_ = button("&Load && Run Slot !", slot_load_and_run);
-    overwrite_ = button("Over&write Slot", [this] {
-        if (slot_overwrite()) select_slot(settings.current_slot);
-    });
+    overwrite_ = button("Over&write Slot", slot_overwrite);
     erase_ = button("&Erase Slot", [this] {
         if (slot_erase()) draw_preview(slot_preview_image);
     });
@@ -35,7 +34,10 @@ QWidget* SnapshotPage::slot_group() {
 
     QGridLayout* list = in_columns(slot_buttons, 1);
     list->setVerticalSpacing(12);
-    return group("Memory Snapshot :", column({list, Stretch{}, load_, overwrite_, erase_}));
+    QLabel* picture = label();
+    picture->setPixmap(art("snapshots", 4));
+    return group("Memory Snapshot :", column({list, Stretch{}, row({Stretch{}, picture, Stretch{}}),
+                                              Stretch{}, load_, overwrite_, erase_}));
 }
 
 QWidget* SnapshotPage::screenshot_group() {

@@ -138,6 +138,7 @@ TEST_F(Application, UsesASlotTakesAScreenshotRecordsAndResumes) {
     act_until_it_shows("key alt+3", preview);
     xdotool("key alt+w");
     answer_and_return("Mirvo v1.50", "Return");
+    xdotool("key alt+3");
     wait_for_orange_at(335, 188);
     EXPECT_THAT(run_command("identify shot/*"), HasSubstr("GIF 400x300"));
 

@@ -258,6 +258,8 @@ TEST_F(Pages, ASlotCanBeLoadedOnlyWhileItHoldsSomething) {
     EXPECT_FALSE(control("Load & Run Slot !").isEnabled());
     cpu.d(0) = 42;
     click("Overwrite Slot");
+    EXPECT_FALSE(control("Load & Run Slot !").isEnabled()) << "until the slot is chosen again";
+    click("Slot 10");
     cpu.d(0) = 0;
     click("Load & Run Slot !");
     EXPECT_EQ(cpu.d(0), 42U);
