@@ -91,9 +91,24 @@ TEST_F(Program, GoesOnWhereItWasUnlessTheSnapshotIsDamaged) {
     EXPECT_EQ(cpu.d(0), count);
 
     std::filesystem::resize_file(default_snapshot_path, 500);
+    testing::internal::CaptureStderr();
     start();
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr(default_snapshot_path));
     EXPECT_EQ(app.run_state, RunState::menu);
     EXPECT_EQ(cpu.d(0), 0U);
+}
+
+TEST_F(Program, ScreenshotsShowTheResumedPictureBeforeAnyCapture) {
+    write_file(default_tos_path, assemble_rom("move.w #0x700,PALETTE; 1: bra.s 1b"));
+    start();
+    menu_run();
+    passes(3);
+    hold({host_key::f12});
+    app_shut_down();
+    start();
+    EXPECT_EQ(screenshot_title(), "Screen Shot Preview (2 colours) :");
+    EXPECT_EQ(screenshot_save(), "shot/Mirvo_000.gif saved.");
+    EXPECT_EQ(run_command("convert shot/Mirvo_000.gif -crop 1x1+200+150 -depth 8 rgb:-"), "\xEF\x0F\x0F");
 }
 
 TEST_F(Program, NothingRunsWithoutATosAndTheLastSnapshotIsKept) {

@@ -62,6 +62,14 @@ Bytes unpacked(const std::string& block) {
     return raw;
 }
 
+std::string packed(const Bytes& raw) {
+    std::vector<lzo_align_t> dictionary(LZO1X_1_MEM_COMPRESS / sizeof(lzo_align_t) + 1);
+    std::string block(raw.size() + raw.size() / 16 + 67, '\0');
+    lzo_uint size = 0;
+    lzo1x_1_compress(raw.data(), raw.size(), reinterpret_cast<u8*>(block.data()), &size, dictionary.data());
+    return words({std::ssize(raw), i64(size)}) + block.substr(0, size);
+}
+
 // Timers, colours, a note, keys and a floppy read, each of which leaves its traces in registers or RAM.
 const std::string busy_program = R"(
         set_video_base 0x70000; lea 0x70000,a4; lea RESULTS,a5
@@ -224,6 +232,15 @@ TEST_F(Snapshot, ADamagedFileChangesNothing) {
         {"odometer", with("68K!", 108, words({-0x7FFFFFFF}))},
         {"timer without ticks", with("MFP!", 264, words({0}))},
         {"timer without a period", with("MFP!", 268, words({0}))},
+        {"event far behind", with("IT! ", 12, words({-0x7FFFFFFF}))},
+        {"unknown event", with("IT! ", 4, words({9}))},
+        {"floppy step", with("FDC!", 8, words({7}))},
+        {"floppy step far ahead", with("FDC!", 4, words({0x7FFFFFFF}))},
+        {"DMA address", with("FDC!", 40, words({0x1000000}))},
+        {"sector count", with("FDC!", 56, words({-1}))},
+        {"DMA sound without a sample period", with("DAC!", 288, words({0}))},
+        {"DMA sound volume", with("DAC!", 276, words({-5}))},
+        {"small thumbnail", with("SHOT", 4, packed(Bytes(1000)))},
     };
     for (const auto& [what, damaged] : cases) {
         EXPECT_FALSE(load(damaged)) << what;
