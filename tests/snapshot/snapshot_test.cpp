@@ -70,13 +70,16 @@ std::string packed(const Bytes& raw) {
     return words({std::ssize(raw), i64(size)}) + block.substr(0, size);
 }
 
-// Timers, colours, a note, keys and a floppy read, each of which leaves its traces in registers or RAM.
+// Timers, colours, a note, a looping sample, keys and a floppy read, each of which leaves its traces in
+// registers or RAM.
 const std::string busy_program = R"(
         set_video_base 0x70000; lea 0x70000,a4; lea RESULTS,a5
         move.l #on_vbl,VBL_VECTOR; move.l #on_a,TIMER_A_VECTOR; move.l #on_b,TIMER_B_VECTOR
         move.l #on_key,ACIA_VECTOR; move.l #on_fdc,FDC_VECTOR; move.b #0x40,VR
         move.b #99,TADR; move.b #5,TACR; move.b #20,TBDR; move.b #8,TBCR; move.b #0x21,IMRA; move.b #0xc0,IMRB
         set_ym 0,#0x55; set_ym 14,#4
+        move.b #3,DMA_SOUND+3; move.b #3,DMA_SOUND+0xf; move.b #1,DMA_SOUND+0x11
+        move.b #0x81,DMA_SOUND+0x21; move.b #3,DMA_SOUND+1
         set_dma_address 0x20000
         move.w #0x84,DMA_MODE; move.w #3,FDC; move.w #0x90,DMA_MODE; move.w #1,FDC
         move.w #0x80,DMA_MODE; move.w #0x80,FDC
@@ -91,6 +94,7 @@ on_fdc: move.l  d0,d3; move.w FDC,d4; rte)";
 struct Snapshot : MachineTest {
     Snapshot() {
         settings.ram_size_index = 0;
+        settings.machine_type = MachineType::ste;
         settings.drive_a_path = "a.st";
         write_file("a.st", st_image(2, 80, 9));
         disk_image_insert(drive_a, "a.st");
@@ -152,7 +156,7 @@ TEST_F(Snapshot, TheFileHasItsLayout) {
         std::string bytes;
     } fields[] = {
         {"MAIN", 49, 0,
-         words({2, 0}) + counted("Mirvo v1.50") + counted("a.st") + words({-1}) + counted("tos.rom")},
+         words({2, 1}) + counted("Mirvo v1.50") + counted("a.st") + words({-1}) + counted("tos.rom")},
         {"68K!", 124, 0, words({2, cpu.d(0), cpu.a(0), cpu.interrupts[0], cpu.d(1)})},
         {"68K!", 124, 104, words({cpu.pc, cpu.odometer, cpu.sr, 1, 0x1234})},
         {"MFP!", 312, 4 + 0x13, "\x21"},
@@ -167,7 +171,8 @@ TEST_F(Snapshot, TheFileHasItsLayout) {
         {"SND!", 22, 0, words({1, 1}) + "\x55"},
         {"SND!", 22, 15, "\xFE\x0C"},
         {"BLT!", 260, 0, words({1})},
-        {"DAC!", 292, 0, words({1})},
+        {"DAC!", 292, 0, words({1}) + std::string("\0\x03\0\x03", 4)},
+        {"DAC!", 292, 260, words({0x30000, 0x30100})},
     };
     for (const auto& field : fields) {
         EXPECT_EQ(body(chunks, field.tag).size(), field.size) << field.tag;
@@ -181,14 +186,14 @@ TEST_F(Snapshot, TheFileHasItsLayout) {
 TEST_F(Snapshot, VersionOneBodiesAndFilesWithFewChunksLoad) {
     Chunks chunks = saved();
     const auto registers = cpu.registers;
-    Chunks old{{"MAIN", words({1, 1}) + counted("Mirvo v1.00") + counted("")}};
+    Chunks old{{"MAIN", words({1, 0}) + counted("Mirvo v1.00") + counted("")}};
     for (const auto& [tag, size] : {std::pair{"68K!", 116}, {"FDC!", 64}, {"SHFT", 332}}) {
         old.emplace_back(tag, words({1}) + body(chunks, tag).substr(4, size - 4));
     }
     run_frames(100);
     breakpoint_list.toggle(2);
     ASSERT_TRUE(load(joined(old)));
-    EXPECT_TRUE(machine_is_ste());
+    EXPECT_FALSE(machine_is_ste());
     EXPECT_FALSE(drive_a.loaded);
     EXPECT_TRUE(tos.loaded);
     EXPECT_EQ(cpu.registers, registers);
