@@ -44,7 +44,7 @@ Chunks split(const std::string& file) {
 
 std::string joined(const Chunks& chunks) {
     std::string file;
-    for (const auto& [tag, body] : chunks) file += tag + words({std::ssize(body)}) + body;
+    for (const auto& [tag, body] : chunks) file.append(tag).append(words({std::ssize(body)})).append(body);
     return file;
 }
 
