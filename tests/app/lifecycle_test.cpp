@@ -101,6 +101,7 @@ TEST_F(Program, GoesOnWhereItWasUnlessTheSnapshotIsDamaged) {
 TEST_F(Program, ScreenshotsShowTheResumedPictureBeforeAnyCapture) {
     write_file(default_tos_path, assemble_rom("move.w #0x700,PALETTE; 1: bra.s 1b"));
     start();
+    EXPECT_EQ(screenshot_title(), "Screen Shot Preview (1 colour) :");
     menu_run();
     passes(3);
     hold({host_key::f12});
@@ -147,6 +148,18 @@ TEST_F(Program, AChangedDiskIsWrittenBackAtExitAndInsertedAtTheNextStart) {
     app_shut_down();
     start();
     EXPECT_EQ(*disk_image_read_sector(drive_a, {5, 0, 5}), Bytes(512, 0x77));
+}
+
+TEST_F(Program, TheRecorderSaysWhatItDoes) {
+    start();
+    snapshot_tools = {.recording_format = RecordingFormat::ym, .wait_ym_write = false};
+    EXPECT_EQ(recorder_toggle(), "Recording music file sound/song_000.ym ...");
+    EXPECT_EQ(recorder_status(), "SOUND is actually recording !");
+    menu_run();
+    passes(3);
+    EXPECT_EQ(recorder_toggle(), "Music file sound/song_000.ym saved.");
+    EXPECT_EQ(recorder_status(), "");
+    EXPECT_TRUE(std::filesystem::exists("sound/song_000.ym"));
 }
 
 TEST_F(Program, FailedSlotsScreenshotsAndRecordingsAreReportedAsSuch) {
