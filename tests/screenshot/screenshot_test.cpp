@@ -108,11 +108,12 @@ TEST_F(Screenshot, EveryFormatDecodesPixelForPixel) {
 // The codes widen when the decoder's table reaches a power of two. When the last code before a clear or end
 // code takes it there, that clear or end code is already one bit wider. These pictures were chosen for it.
 TEST_F(Screenshot, GifCodesWidenAtResetsAndAtTheEndAsTheDecoderDoes) {
-    const auto repeated = [](u32 flat, u32 period) {
-        std::mt19937 random(period);
+    // A block of random indices over and over, after a lead of black or of noise.
+    const auto repeated = [](u32 period, u32 lead, bool noisy_lead = false) {
+        std::mt19937 random(period), noise(7);
         std::vector<u32> block(period);
         for (u32& colour : block) colour = random() % 256;
-        paint([&](u32 i) { return i < flat ? 0 : block[(i - flat) % period]; });
+        paint([&](u32 i) { return i >= lead ? block[(i - lead) % period] : noisy_lead ? noise() % 200 : 0; });
     };
     const auto noise_first = [](u32 noisy) {
         std::mt19937 random(1);
@@ -122,9 +123,10 @@ TEST_F(Screenshot, GifCodesWidenAtResetsAndAtTheEndAsTheDecoderDoes) {
         std::function<void()> paint;
         std::size_t at_clear, at_end;
     } cases[] = {
-        {[&] { repeated(15, 99); }, 0, 512},  {[&] { repeated(46, 152); }, 0, 1024},
-        {[&] { noise_first(502); }, 0, 2048}, {[&] { repeated(46, 24); }, 1024, 0},
-        {[&] { repeated(0, 219); }, 2048, 0},
+        {[&] { repeated(99, 15); }, 0, 512},         {[&] { repeated(152, 46); }, 0, 1024},
+        {[&] { repeated(152, 10, true); }, 0, 1024},  // where a narrower end code would end on a byte
+        {[&] { noise_first(502); }, 0, 2048},        {[&] { repeated(24, 46); }, 1024, 0},
+        {[&] { repeated(219, 0); }, 2048, 0},
     };
     for (const auto& [paint_it, at_clear, at_end] : cases) {
         paint_it();
