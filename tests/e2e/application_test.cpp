@@ -156,7 +156,9 @@ TEST_F(Application, UsesASlotTakesAScreenshotRecordsAndResumes) {
     wait_for_menu();
     xdotool("key alt+e");
     wait_until("the slot is erased", [] { return !exists(snapshot_slot_path(2)); });
-    end_and_inspect();
+    xdotool("key alt+q");
+    answer_box("Quit...", "alt+y");
+    EXPECT_EQ(program->wait(), 0);
 
     start();
     end_and_inspect();
