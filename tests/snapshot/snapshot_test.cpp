@@ -8,8 +8,10 @@
 #include "floppy/fdc.h"
 #include "harness/machine_test.h"
 
+#include "machine/io.h"
 #include "machine/rom.h"
 #include "machine/scheduler.h"
+#include "screenshot/capture.h"
 
 namespace mirvo {
 namespace {
@@ -274,6 +276,23 @@ TEST_F(Snapshot, TheTosEntryIsChosenByItsPathAndNotByItsId) {
     ASSERT_TRUE(snapshot_load("saved"));
     EXPECT_EQ(rom_list_active_tos()->path, "tos.rom");
     EXPECT_EQ(tos.path, "tos.rom");
+}
+
+// The renderer's palette is in the chunk, so a program that set its colours long ago gets them back.
+using SnapshotColours = MachineTest;
+
+TEST_F(SnapshotColours, ComeBackWithoutAPaletteWrite) {
+    boot("move.w #0x700,PALETTE; 1: bra.s 1b");
+    run_frames(2);
+    shot_capture_screen();
+    const Thumbnail red = capture_image;
+    ASSERT_TRUE(snapshot_save("red"));
+    io_write_word(0xFF8240, 0x070, 0);
+    run_frames(2);
+    ASSERT_TRUE(snapshot_load("red"));
+    run_frames(2);
+    shot_capture_screen();
+    EXPECT_TRUE(capture_image == red);
 }
 
 }  // namespace
