@@ -4,7 +4,6 @@
 #include <QTimer>
 
 #include "app/disk_browser.h"
-#include "support/text.h"
 #include "ui/theme.h"
 
 namespace mirvo {
@@ -30,15 +29,13 @@ struct FolderItem : QTreeWidgetItem {
         setChildIndicatorPolicy(DontShowIndicatorWhenChildless);
     }
 
-    // Of names that differ only in case, the exact one wins.
+    // Names that differ only in case belong to different folders here.
     FolderItem* child_named(std::string_view wanted) const {
-        FolderItem* found = nullptr;
         for (int index = 0; index < childCount(); ++index) {
             auto* candidate = static_cast<FolderItem*>(child(index));
             if (candidate->name == wanted) return candidate;
-            if (!found && equal_ignoring_case(candidate->name, wanted)) found = candidate;
         }
-        return found;
+        return nullptr;
     }
 };
 

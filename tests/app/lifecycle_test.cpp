@@ -113,12 +113,16 @@ TEST_F(Program, ScreenshotsShowTheResumedPictureBeforeAnyCapture) {
 }
 
 TEST_F(Program, NothingRunsWithoutATosAndTheLastSnapshotIsKept) {
-    start();
-    app_shut_down();
+    // From an older version, which did not name the TOS in its snapshots.
+    using namespace std::string_view_literals;
+    std::filesystem::create_directory(snapshots_directory);
+    write_text(default_snapshot_path, "MAIN\x1D\0\0\0\1\0\0\0\0\0\0\0\x0C\0\0\0Mirvo v1.00\0\1\0\0\0\0"sv);
     const Bytes snapshot = contents_of(default_snapshot_path);
     std::filesystem::remove(default_tos_path);
     write_file("a.st", st_image(1, 80, 9));
     start();
+    EXPECT_EQ(app.selected_page, PageId::snapshots) << "the snapshot is loaded";
+    EXPECT_EQ(app.run_state, RunState::menu);
     boxes.answer = true;
     for (void (*action)() : {menu_run, menu_debug_run, menu_debug_step, menu_debug_step_over,
                              +[] { disk_insert("a.st", [] {}); }}) {

@@ -1,5 +1,6 @@
 #include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
@@ -135,6 +136,9 @@ TEST_F(Pages, TheDiskPageReopensItsFolderAndInsertsWhatIsChosen) {
     write_file("Game/cut.msa", ByteView(msa_image(st_image(1, 80, 9), 1, 80, 9)).first(9000));
     write_text("Game/junk.st", "junk");
     write_text("Game/readme.txt", "text");
+    settings.disk_directory = directory / "GAME/";
+    open(PageId::disks);
+    EXPECT_EQ(visible<QListWidget>()[0]->count(), 0) << "another folder's name in other letters";
     settings.disk_directory = directory / "Game/";
     open(PageId::disks);
     EXPECT_EQ(visible<QTreeWidget>()[0]->currentItem()->text(0), "Game");
@@ -235,6 +239,7 @@ TEST_F(Pages, ARomIsAddedActivatedAndDeleted) {
     open(PageId::options);
     // Typing the name would open a list of completions, which takes the keys.
     in_next_dialog([&](QDialog& dialog) {
+        EXPECT_EQ(qobject_cast<QFileDialog*>(&dialog)->fileMode(), QFileDialog::ExistingFile);
         dialog.findChild<QLineEdit*>("fileNameEdit")->setText((directory / "mine.img").c_str());
         dialog.accept();
     });
