@@ -63,6 +63,18 @@ TEST_F(Program, ASecondInstanceTouchesNothing) {
     EXPECT_FALSE(std::filesystem::exists(snapshots_directory));
 }
 
+TEST_F(Program, WithoutAScreenItSaysSoAndWritesNothing) {
+    display.attached.clear();
+    const std::string settings_before = text_in(settings_file);
+    EXPECT_EQ(app_main({}), -1);
+    EXPECT_THAT(boxes.shown,
+                ElementsAre("Graphics Error: Could not find any Video Adapter Mirvo compatible."));
+    EXPECT_EQ(text_in(settings_file), settings_before);
+    for (const char* untouched : {"user/Mirvo.ini", default_snapshot_path}) {
+        EXPECT_FALSE(std::filesystem::exists(untouched)) << untouched;
+    }
+}
+
 TEST_F(Program, F11ResetsOnceAndF12GivesTheDevicesBack) {
     start();
     menu_run();

@@ -12,7 +12,7 @@ void write_tos(const Path& path) { write_file(path, check_rom()); }
 void write_cartridge(const Path& path) { write_text(path, "\xAB\xCD\xEF\x42"); }
 
 TEST_F(StoredSettings, ComeBackFromTheWorkingDirectoryOrElseFromTheUsersCopy) {
-    write_text(settings_file, "[Mine]\nkept=1\n");
+    write_text(settings_file, "[Mine]\nkept=1\n[Machine]\nadded_by_hand=1\n");
     write_tos("one.rom");
     write_tos("two.rom");
     rom_list_set_active(rom_list_add("one.rom")->id);
@@ -22,7 +22,10 @@ TEST_F(StoredSettings, ComeBackFromTheWorkingDirectoryOrElseFromTheUsersCopy) {
     settings.disk_directory = "/a\nRAMSize=0/";
     settings_save();
     for (const char* line :
-         {"[Mine]\nkept=1\n", "FrameSkip=3\n", "g_softwareMode=3\n", "ROM1=one.rom\nActive1=1\n"}) {
+         {"[Mine]\nkept=1\n", "FrameSkip=3\n", "ROM1=one.rom\nActive1=1\n",
+          "[Machine]\nRAMSize=2\nFastDisk=0\nYMSound=0\nbDACSound=1\nbLowPass=1\nbProfile=0\nbSoundDebug=0\n"
+          "bUseJoystick=0\nbArrowForJoystick=1\nbUseTexture=0\nbUseTextureFiltering=0\ng_softwareMode=3\n"
+          "bDontShow=0\nbSoundStickyFocus=0\nDiskSound=1\nMachine=0\nbDefautMemRun=1\n\n["}) {
         EXPECT_THAT(text_in(settings_file), HasSubstr(line));
     }
 
