@@ -102,11 +102,13 @@ struct DesktopSession : MachineTest {
         wait_until(command + " shows", [&] { return look_at(area) != before; });
     }
 
-    /// Ends the program, and puts the machine that it leaves behind into this process to be looked at.
+    /// Ends the program, and puts the machine that it leaves behind into this process to be looked at. Even
+    /// when that fails there is a machine, so the caller's checks fail instead of crashing.
     void end_and_inspect() {
         program->send(SIGTERM);
-        ASSERT_EQ(program->wait(), 0);
+        const int exit_code = program->wait();
         boot();
+        ASSERT_EQ(exit_code, 0);
         ASSERT_TRUE(snapshot_load(default_snapshot_path));
     }
 };
