@@ -44,7 +44,15 @@ TEST_F(Presentation, EachModeFillsTheSecondHostLineItsOwnWay) {
     EXPECT_EQ(display.picture.height, 300);
 }
 
-TEST_F(Presentation, SettingsThatTheDisplayCannotMeetAreCorrected) {
+TEST_F(Presentation, TheChosenScreenAndRateAreUsedOrElseCorrected) {
+    display.attached.push_back({"Second", 1024, 768, {75, 60, 50}});
+    settings = {.video_adapter = 1, .video_refresh = 50, .fullscreen = true};
+    ASSERT_TRUE(video_init());
+    EXPECT_EQ(display.mode->screen, 1);
+    EXPECT_EQ(display.mode->refresh_rate, 50);
+    video_shutdown();
+
+    display.attached.pop_back();
     settings = {.video_adapter = 5,
                 .video_refresh = 85,
                 .fullscreen = true,
