@@ -130,6 +130,7 @@ TEST_F(Program, NothingRunsWithoutATosAndTheLastSnapshotIsKept) {
     std::filesystem::create_directory(snapshots_directory);
     write_text(default_snapshot_path, "MAIN\x1D\0\0\0\1\0\0\0\0\0\0\0\x0C\0\0\0Mirvo v1.00\0\1\0\0\0\0"sv);
     const Bytes snapshot = contents_of(default_snapshot_path);
+    std::filesystem::copy_file(default_snapshot_path, snapshot_slot_path(0));
     std::filesystem::remove(default_tos_path);
     write_file("a.st", st_image(1, 80, 9));
     start();
@@ -137,7 +138,11 @@ TEST_F(Program, NothingRunsWithoutATosAndTheLastSnapshotIsKept) {
     EXPECT_EQ(app.run_state, RunState::menu);
     boxes.answer = true;
     for (void (*action)() : {menu_run, menu_debug_run, menu_debug_step, menu_debug_step_over,
-                             +[] { disk_insert("a.st", [] {}); }}) {
+                             +[] { disk_insert("a.st", [] {}); },
+                             +[] {
+                                 slot_select(0);
+                                 slot_load_and_run();
+                             }}) {
         boxes.shown = {""};
         action();
         EXPECT_THAT(boxes.shown.back(), StartsWith("Can't run...: "));
