@@ -133,8 +133,12 @@ TEST_F(Screenshot, GifCodesWidenAtResetsAndAtTheEndAsTheDecoderDoes) {
         const IndexedPicture picture = shot_build_palette(capture_image);
         const GifCodes codes = read_gif_codes(gif_write(picture));
         EXPECT_TRUE(codes.indices == picture.indices) << at_clear << " " << at_end;
-        if (at_clear != 0) EXPECT_THAT(codes.table_at_clear, testing::Contains(at_clear));
-        if (at_end != 0) EXPECT_EQ(codes.table_at_end, at_end);
+        if (at_clear != 0) {
+            EXPECT_THAT(codes.table_at_clear, testing::Contains(at_clear));
+        }
+        if (at_end != 0) {
+            EXPECT_EQ(codes.table_at_end, at_end);
+        }
     }
 }
 
