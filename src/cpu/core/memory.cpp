@@ -39,18 +39,29 @@ template <Size size>
     });
 }
 
-// Hands a write to every region that covers it, and tells whether any did.
 template <Size size>
-bool write_covering_regions(u32 address, u32 value) {
+const ReadRegion* first_read_region(u32 address) {
+    return find_region(read_map<size>(), address & address_mask);
+}
+
+template <Size size>
+const WriteRegion* first_write_region(u32 address) {
+    return find_region(write_map<size>(), address & address_mask);
+}
+
+// Hands a write to every region from `region` on that covers it, and tells whether any did. The second
+// word of a long looks its regions up afresh, after the first word's exceptions have chosen the lists.
+template <Size size>
+bool write_covering_regions(u32 address, u32 value, const WriteRegion* region) {
     cpu_core.access_address = address;
     const u32 bus_address = address & address_mask;
     bool taken = false;
-    for (const WriteRegion* region = find_region(write_map<size>(), bus_address); region;
-         region = find_region(region + 1, bus_address)) {
+    for (; region; region = find_region(region + 1, bus_address)) {
         if constexpr (size == Size::long_word) {
             if (straddles<size>(*region, bus_address)) {
                 write_region<Size::word>(*region, bus_address, value >> 16);
-                write_covering_regions<Size::word>(address + 2, u16(value));
+                write_covering_regions<Size::word>(address + 2, u16(value),
+                                                   first_write_region<Size::word>(address + 2));
                 return true;
             }
         }
@@ -58,7 +69,10 @@ bool write_covering_regions(u32 address, u32 value) {
         taken = true;
     }
     if constexpr (size == Size::long_word) {
-        if (!taken) return write_covering_regions<Size::word>(address + 2, u16(value));
+        if (!taken) {
+            return write_covering_regions<Size::word>(address + 2, u16(value),
+                                                      first_write_region<Size::word>(address + 2));
+        }
     }
     return taken;
 }
@@ -66,37 +80,37 @@ bool write_covering_regions(u32 address, u32 value) {
 }  // namespace
 
 template <Size size>
-u32 cpu_mem_read_slowly(u32 address) {
+u32 cpu_mem_read_slowly(u32 address, const ReadRegion* region) {
     cpu_core.access_address = address;
     if (is_misaligned<size>(address)) {
         cpu_group0_exception(Vector::address_error);
         return 0;
     }
     const u32 bus_address = address & address_mask;
-    const ReadRegion* region = find_region(read_map<size>(), bus_address);
     if (!region) return all_ones<size>;
     if (!straddles<size>(*region, bus_address)) return read_region<size>(*region, bus_address);
 
     const u32 high_word = read_region<Size::word>(*region, bus_address);
-    return high_word << 16 | cpu_mem_read_slowly<Size::word>(address + 2);
+    return high_word << 16 |
+           cpu_mem_read_slowly<Size::word>(address + 2, first_read_region<Size::word>(address + 2));
 }
 
 template <Size size>
-void cpu_mem_write_slowly(u32 address, u32 value) {
+void cpu_mem_write_slowly(u32 address, u32 value, const WriteRegion* region) {
     if (is_misaligned<size>(address)) {
         cpu_core.access_address = address;
         cpu_group0_exception(Vector::address_error);
-    } else if (!write_covering_regions<size>(address, value)) {
+    } else if (!write_covering_regions<size>(address, value, region)) {
         cpu_group0_exception(Vector::bus_error);
     }
 }
 
-template u32 cpu_mem_read_slowly<Size::byte>(u32);
-template u32 cpu_mem_read_slowly<Size::word>(u32);
-template u32 cpu_mem_read_slowly<Size::long_word>(u32);
-template void cpu_mem_write_slowly<Size::byte>(u32, u32);
-template void cpu_mem_write_slowly<Size::word>(u32, u32);
-template void cpu_mem_write_slowly<Size::long_word>(u32, u32);
+template u32 cpu_mem_read_slowly<Size::byte>(u32, const ReadRegion*);
+template u32 cpu_mem_read_slowly<Size::word>(u32, const ReadRegion*);
+template u32 cpu_mem_read_slowly<Size::long_word>(u32, const ReadRegion*);
+template void cpu_mem_write_slowly<Size::byte>(u32, u32, const WriteRegion*);
+template void cpu_mem_write_slowly<Size::word>(u32, u32, const WriteRegion*);
+template void cpu_mem_write_slowly<Size::long_word>(u32, u32, const WriteRegion*);
 
 void cpu_raise_requested_bus_error() {
     cpu_core.bus_error_request = false;

@@ -13,13 +13,16 @@ namespace mirvo {
 /// An operand size; the value is its length in bytes.
 enum class Size { byte = 1, word = 2, long_word = 4 };
 
+// The slow routines take the first region that covers the address, or null, from the fast path's own
+// lookup, which has no effect of its own and need not be made twice.
+
 /// A read that needs more than a load: an odd address, a handler, the end of a region or no region.
 template <Size size>
-u32 cpu_mem_read_slowly(u32 address);
+u32 cpu_mem_read_slowly(u32 address, const ReadRegion* region);
 
 /// A write that needs more than one store.
 template <Size size>
-void cpu_mem_write_slowly(u32 address, u32 value);
+void cpu_mem_write_slowly(u32 address, u32 value, const WriteRegion* region);
 
 template <Size size>
 u32 read_direct(const ReadRegion& region, u32 address) {
@@ -63,7 +66,7 @@ template <Size size>
     const u32 bus_address = address & address_mask;
     const ReadRegion* region = find_region(read_map<size>(), bus_address);
     if (!region || region->handler || is_misaligned<size>(address) || straddles<size>(*region, bus_address)) {
-        return cpu_mem_read_slowly<size>(address);
+        return cpu_mem_read_slowly<size>(address, region);
     }
     return read_direct<size>(*region, bus_address);
 }
@@ -75,7 +78,7 @@ template <Size size>
     const WriteRegion* region = find_region(write_map<size>(), bus_address);
     if (!region || region->handler || is_misaligned<size>(address) || straddles<size>(*region, bus_address) ||
         find_region(region + 1, bus_address)) {
-        cpu_mem_write_slowly<size>(address, value);
+        cpu_mem_write_slowly<size>(address, value, region);
     } else {
         write_direct<size>(*region, bus_address, value);
     }
