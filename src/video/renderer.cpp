@@ -147,16 +147,26 @@ private:
     // A fetch that leaves its memory wraps round.
     const u8* fetch_pointer(u32 offset) const { return fetch_memory_ + (offset & fetch_mask_); }
 
-    PixelIndices decode_block(u32 offset) const {
+    PixelIndices decode_block(u32 offset) {
         const u8* block = fetch_pointer(offset);
         const auto planes = load_host<u64>(block);
-        if (scroll_words_ == 0) return decode_low_resolution(planes);
+        if (scroll_words_ == 0) return decode_planes(planes);
 
         // Each plane word moves left, and the next block's word fills it up.
         const unsigned pixels = 4 * scroll_words_;
         const u64 incoming = 0x0001'0001'0001'0001ULL * ((1U << pixels) - 1);
         const auto next = load_host<u64>(block + block_bytes);
-        return decode_low_resolution((planes << pixels & ~incoming) | (next >> (16 - pixels) & incoming));
+        return decode_planes((planes << pixels & ~incoming) | (next >> (16 - pixels) & incoming));
+    }
+
+    // A plain background repeats one block all along its lines, so the last block's decoding is kept.
+    PixelIndices decode_planes(u64 planes) {
+        if (planes == decoded_planes_) return decoded_indices_;
+        decoded_planes_ = planes;
+        // Handed back as made: read back at once from the copy just stored, it would wait for that store.
+        const PixelIndices indices = decode_low_resolution(planes);
+        decoded_indices_ = indices;
+        return indices;
     }
 
     // Usually one entry has changed, and copying only that keeps the copy off the store just made to it.
@@ -256,6 +266,9 @@ private:
     LineState line_;
     bool medium_switch_seen_ = false;
     u32 scroll_words_ = 0;  // the hardware scroll, in steps of 4 pixels
+
+    u64 decoded_planes_ = 0;
+    PixelIndices decoded_indices_{};  // of decoded_planes_: all colour 0
 
     // A line whose tricks do not add up can come out too long; only its start is shown.
     alignas(64) std::array<PixelPair, cycles_per_line> line_buffer_{};
