@@ -29,6 +29,8 @@ void dsound_shutdown();
 void dsound_restart();
 void dsound_stop();
 
+/// Hands the samples to the device. With `wait`, while the sound is on, it first sleeps until the ring has
+/// room or, without a device or with one that has stalled, sleeps for as long as they play and drops them.
 void dsound_write(std::span<const i16> samples, bool wait);
 
 /// Samples played since the last call.
