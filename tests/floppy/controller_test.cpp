@@ -54,6 +54,16 @@ struct Controller : MachineTest {
 
     static bool interrupting() { return !bit(peek(0xFFFA01), 5); }
 
+    /// Drive A, side 0: READ SECTOR of sector 1 into 0x20000, with its completion still to come.
+    static void start_reading_sector_one() {
+        boot();
+        poke(0xFF8800, 14);
+        poke(0xFF8802, 1);
+        fdc.dma_address = 0x20000;
+        write(0x84, 1);
+        write(0x80, 0x88);
+    }
+
     static void complete() {
         while (fdc.timing_state == FdcTimingState::completion ||
                fdc.timing_state == FdcTimingState::next_sector) {
@@ -205,12 +215,7 @@ TEST_F(Controller, CommandsTakeTheirTime) {
 }
 
 TEST_F(Controller, ForceInterruptEndsARunningCommand) {
-    boot();
-    poke(0xFF8800, 14);
-    poke(0xFF8802, 1);
-    fdc.dma_address = 0x20000;
-    write(0x84, 1);
-    write(0x80, 0x88);
+    start_reading_sector_one();
     write(0x80, 0xD8);
     run_frames(1);
     EXPECT_EQ(fdc.status, 0xA0);
@@ -277,12 +282,7 @@ TEST_F(Controller, TheModeRegisterChoosesWhatTheWindowShows) {
 }
 
 TEST_F(Controller, AnAddressWrittenDuringATransferStands) {
-    boot();
-    poke(0xFF8800, 14);
-    poke(0xFF8802, 1);
-    fdc.dma_address = 0x20000;
-    write(0x84, 1);
-    write(0x80, 0x88);
+    start_reading_sector_one();
     EXPECT_EQ(fdc.dma_address, 0x20000);
     poke(0xFF860B, 0x40);
     complete();
