@@ -39,16 +39,6 @@ template <Size size>
     });
 }
 
-template <Size size>
-const ReadRegion* first_read_region(u32 address) {
-    return find_region(read_map<size>(), address & address_mask);
-}
-
-template <Size size>
-const WriteRegion* first_write_region(u32 address) {
-    return find_region(write_map<size>(), address & address_mask);
-}
-
 // Hands a write to every region from `region` on that covers it, and tells whether any did. The second
 // word of a long looks its regions up afresh, after the first word's exceptions have chosen the lists.
 template <Size size>

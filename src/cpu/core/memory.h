@@ -13,14 +13,12 @@ namespace mirvo {
 /// An operand size; the value is its length in bytes.
 enum class Size { byte = 1, word = 2, long_word = 4 };
 
-// The slow routines take the first region that covers the address, or null, from the fast path's own
-// lookup, which has no effect of its own and need not be made twice.
-
 /// A read that needs more than a load: an odd address, a handler, the end of a region or no region.
+/// `region` is the address's first_read_region().
 template <Size size>
 u32 cpu_mem_read_slowly(u32 address, const ReadRegion* region);
 
-/// A write that needs more than one store.
+/// A write that needs more than one store. `region` is the address's first_write_region().
 template <Size size>
 void cpu_mem_write_slowly(u32 address, u32 value, const WriteRegion* region);
 
@@ -61,10 +59,22 @@ const WriteRegion* write_map() {
     return size == Size::byte ? cpu.maps.write_byte_map : cpu.maps.write_word_map;
 }
 
+// The first region that covers the address, or null. The fast paths hand theirs to the slow routines, since
+// looking it up has no effect of its own and need not be done twice.
+template <Size size>
+const ReadRegion* first_read_region(u32 address) {
+    return find_region(read_map<size>(), address & address_mask);
+}
+
+template <Size size>
+const WriteRegion* first_write_region(u32 address) {
+    return find_region(write_map<size>(), address & address_mask);
+}
+
 template <Size size>
 [[gnu::always_inline]] inline u32 cpu_mem_read(u32 address) {
     const u32 bus_address = address & address_mask;
-    const ReadRegion* region = find_region(read_map<size>(), bus_address);
+    const ReadRegion* region = first_read_region<size>(address);
     if (!region || region->handler || is_misaligned<size>(address) || straddles<size>(*region, bus_address)) {
         return cpu_mem_read_slowly<size>(address, region);
     }
@@ -75,7 +85,7 @@ template <Size size>
 template <Size size>
 [[gnu::always_inline]] inline void cpu_mem_write(u32 address, u32 value) {
     const u32 bus_address = address & address_mask;
-    const WriteRegion* region = find_region(write_map<size>(), bus_address);
+    const WriteRegion* region = first_write_region<size>(address);
     if (!region || region->handler || is_misaligned<size>(address) || straddles<size>(*region, bus_address) ||
         find_region(region + 1, bus_address)) {
         cpu_mem_write_slowly<size>(address, value, region);
