@@ -171,6 +171,7 @@ private:
 
     // Usually one entry has changed, and copying only that keeps the copy off the store just made to it.
     static void refresh_shadow() {
+        if (renderer.palette_changed == 0) return;
         for (unsigned changed = renderer.palette_changed; changed != 0; changed &= changed - 1) {
             const int entry = std::countr_zero(changed);
             renderer.palette_shadow[entry] = renderer.render_palette[entry];
