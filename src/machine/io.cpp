@@ -266,17 +266,33 @@ constexpr IoPageTable io_page_table = [] {
 }();
 
 template <typename Result, typename... Value>
-Result dispatch(IoRegisterTable<Result (*)(Access, Value...)> IoPage::*kind, u32 address, i32 stamp,
-                Value... value) {
-    const IoPage& page = *io_page_table[page_number(address)];
+using TableOf = IoRegisterTable<Result (*)(Access, Value...)>;
+
+template <typename Result, typename... Value>
+Result call_register(const TableOf<Result, Value...>& table, u32 address, i32 stamp, Value... value) {
+    const u32 offset = address & 0xFF;
+    return table.handlers[offset]({offset, stamp}, value...);
+}
+
+// A page that only the STE has, or one that holds the bus up. Kept apart from the common path, which then
+// has nothing to save before it hands over to the register's handler.
+template <typename Result, typename... Value>
+[[gnu::noinline]] Result call_guarded_register(const IoPage& page, const TableOf<Result, Value...>& table,
+                                               u32 address, i32 stamp, Value... value) {
     if (page.ste_only && !machine_is_ste()) {
         cpu_request_bus_error();
         return Result(0xFFFF);
     }
-    const auto& table = page.*kind;
     if (table.wait_states) table.wait_states();
-    const u32 offset = address & 0xFF;
-    return table.handlers[offset]({offset, stamp}, value...);
+    return call_register(table, address, stamp, value...);
+}
+
+template <typename Result, typename... Value>
+Result dispatch(TableOf<Result, Value...> IoPage::*kind, u32 address, i32 stamp, Value... value) {
+    const IoPage& page = *io_page_table[page_number(address)];
+    const auto& table = page.*kind;
+    if (page.ste_only || table.wait_states) return call_guarded_register(page, table, address, stamp, value...);
+    return call_register(table, address, stamp, value...);
 }
 
 }  // namespace
