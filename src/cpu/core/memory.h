@@ -94,6 +94,12 @@ template <Size size>
     }
 }
 
+/// The one region that serves every word or long access from `address` to `address + length - 1`, if it is
+/// direct and no other region of the list could take one of them; else null. A run of accesses there, such
+/// as MOVEM's, may then use read_direct() or write_direct() without looking each one up.
+const ReadRegion* sole_read_region(u32 address, u32 length);
+const WriteRegion* sole_write_region(u32 address, u32 length);
+
 /// Selects the fetch region of `pc`. If there is none, marks the failure and ends the slice.
 void cpu_rebase_fetch(u32 pc);
 
