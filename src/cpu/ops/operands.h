@@ -1,6 +1,8 @@
 // Addressing modes: where an operand is, and how it is read and written.
 #pragma once
 
+#include <type_traits>
+
 #include "cpu/core/memory.h"
 
 namespace mirvo::ops {
@@ -18,9 +20,15 @@ constexpr unsigned bits_in = 8 * unsigned(size);
 template <Size size>
 constexpr u32 mask_of = 0xFFFFFFFF >> (32 - bits_in<size>);
 
+/// The host's integers of an operand's size.
+template <Size size>
+using unsigned_of = std::conditional_t<size == Size::byte, u8, std::conditional_t<size == Size::word, u16, u32>>;
+template <Size size>
+using signed_of = std::make_signed_t<unsigned_of<size>>;
+
 template <Size size>
 constexpr bool sign_of(u32 value) {
-    return bit(value, bits_in<size> - 1);
+    return signed_of<size>(value) < 0;
 }
 
 template <Size size>
