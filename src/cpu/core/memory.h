@@ -75,7 +75,8 @@ template <Size size>
 [[gnu::always_inline]] inline u32 cpu_mem_read(u32 address) {
     const u32 bus_address = address & address_mask;
     const ReadRegion* region = first_read_region<size>(address);
-    if (!region || region->handler || is_misaligned<size>(address) || straddles<size>(*region, bus_address)) {
+    if (!region || region->handler || is_misaligned<size>(address) || straddles<size>(*region, bus_address))
+        [[unlikely]] {
         return cpu_mem_read_slowly<size>(address, region);
     }
     return read_direct<size>(*region, bus_address);
@@ -87,7 +88,7 @@ template <Size size>
     const u32 bus_address = address & address_mask;
     const WriteRegion* region = first_write_region<size>(address);
     if (!region || region->handler || is_misaligned<size>(address) || straddles<size>(*region, bus_address) ||
-        find_region(region + 1, bus_address)) {
+        find_region(region + 1, bus_address)) [[unlikely]] {
         cpu_mem_write_slowly<size>(address, value, region);
     } else {
         write_direct<size>(*region, bus_address, value);
