@@ -42,7 +42,8 @@ u32 add_or_subtract(u32 destination, u32 source, bool carry) {
     Signed signed_result = 0;
     const bool carried = add_or_subtract_wraps<subtract>(Unsigned(destination), Unsigned(source), result);
     flags().c = add_or_subtract_wraps<subtract>(result, Unsigned(carry), result) || carried;
-    const bool overflowed = add_or_subtract_wraps<subtract>(Signed(destination), Signed(source), signed_result);
+    const bool overflowed =
+        add_or_subtract_wraps<subtract>(Signed(destination), Signed(source), signed_result);
     flags().v = add_or_subtract_wraps<subtract>(signed_result, Signed(carry), signed_result) || overflowed;
     flags().n = Signed(result) < 0;
     flags().z = result == 0;

@@ -22,7 +22,8 @@ constexpr u32 mask_of = 0xFFFFFFFF >> (32 - bits_in<size>);
 
 /// The host's integers of an operand's size.
 template <Size size>
-using unsigned_of = std::conditional_t<size == Size::byte, u8, std::conditional_t<size == Size::word, u16, u32>>;
+using unsigned_of =
+    std::conditional_t<size == Size::byte, u8, std::conditional_t<size == Size::word, u16, u32>>;
 template <Size size>
 using signed_of = std::make_signed_t<unsigned_of<size>>;
 
@@ -42,7 +43,8 @@ constexpr unsigned ry(u16 opcode) { return opcode & 7; }
 constexpr unsigned rx(u16 opcode) { return opcode >> 9 & 7; }
 
 /// Bits 11-9 as a count from 1 to 8.
-constexpr unsigned quick_value(u16 opcode) { return ((rx(opcode) - 1) & 7) + 1; }
+constexpr unsigned quick_count(unsigned field) { return ((field - 1) & 7) + 1; }
+constexpr unsigned quick_value(u16 opcode) { return quick_count(rx(opcode)); }
 
 /// The index register plus the displacement of a brief extension word.
 inline u32 cpu_brief_index() {

@@ -77,6 +77,13 @@ void for_each_size(const Visit& visit) {
 
 inline void define(const Pattern& pattern, OpcodeHandler handler) { pattern.assign(handler); }
 
+/// For each value of bits 11-9, a register or a count, calls `visit<value>(pattern with that value)`, so
+/// that the handler need not decode it.
+template <typename Visit>
+void for_each_register(const Pattern& pattern, const Visit& visit) {
+    for_each_index<8>([&]<unsigned value>() { visit.template operator()<value>(pattern.with(9, 3, value)); });
+}
+
 /// One handler per addressing mode: `handler<mode>()` names it.
 template <Modes allowed, typename Choose>
 void define_modes(const Pattern& pattern, const Choose& handler) {
