@@ -39,7 +39,9 @@ Next cpu_dispatch() {
 }
 
 // False if an interrupt was taken and the slice cannot go on.
-bool check_interrupts() { return !(cpu_acknowledge_interrupt() && cpu_core.fetch_failed); }
+bool check_interrupts() {
+    return !cpu.interrupt_pending() || !(cpu_acknowledge_interrupt() && cpu_core.fetch_failed);
+}
 
 bool cpu_sr_recheck() {
     if (!check_interrupts()) return false;
