@@ -18,7 +18,7 @@ void for_each_bit(unsigned mask, const Visit& visit) {
 
 template <Size size>
 u32 block_length(u16 mask) {
-    return u32(size) * u32(std::popcount(mask));
+    return u32(size) * count_ones(mask);
 }
 
 // A block that one plain region holds needs no look-up for each register. `block` is that region, or null.

@@ -46,6 +46,14 @@ constexpr unsigned rx(u16 opcode) { return opcode >> 9 & 7; }
 constexpr unsigned quick_count(unsigned field) { return ((field - 1) & 7) + 1; }
 constexpr unsigned quick_value(u16 opcode) { return quick_count(rx(opcode)); }
 
+/// The number of bits set. std::popcount is a library call where the host has no instruction for it.
+constexpr unsigned count_ones(u16 value) {
+    unsigned pairs = value - (value >> 1 & 0x5555U);
+    pairs = (pairs & 0x3333U) + (pairs >> 2 & 0x3333U);
+    const unsigned bytes = (pairs + (pairs >> 4)) & 0x0F0FU;
+    return (bytes + (bytes >> 8)) & 0x1FU;
+}
+
 /// The index register plus the displacement of a brief extension word.
 inline u32 cpu_brief_index() {
     const u16 word = fetch_word();
