@@ -18,7 +18,7 @@ struct Flags {
 };
 
 /// The flags of each condition-code byte, so that taking one apart is a single copy.
-constexpr std::array<Flags, 32> flags_of_ccr = [] {
+inline constexpr std::array<Flags, 32> flags_of_ccr = [] {
     std::array<Flags, 32> table{};
     for (u32 ccr = 0; ccr < table.size(); ++ccr) {
         table[ccr] = {bit(ccr, 3), bit(ccr, 2), bit(ccr, 1), bit(ccr, 0), bit(ccr, 4)};

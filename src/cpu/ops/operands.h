@@ -48,10 +48,10 @@ constexpr unsigned quick_value(u16 opcode) { return quick_count(rx(opcode)); }
 
 /// The number of bits set. std::popcount is a library call where the host has no instruction for it.
 constexpr unsigned count_ones(u16 value) {
-    unsigned pairs = value - (value >> 1 & 0x5555U);
-    pairs = (pairs & 0x3333U) + (pairs >> 2 & 0x3333U);
-    const unsigned bytes = (pairs + (pairs >> 4)) & 0x0F0FU;
-    return (bytes + (bytes >> 8)) & 0x1FU;
+    const unsigned in_pairs = value - (value >> 1 & 0x5555U);
+    const unsigned in_nibbles = (in_pairs & 0x3333U) + (in_pairs >> 2 & 0x3333U);
+    const unsigned in_bytes = (in_nibbles + (in_nibbles >> 4)) & 0x0F0FU;
+    return (in_bytes + (in_bytes >> 8)) & 0x1FU;
 }
 
 /// The index register plus the displacement of a brief extension word.
