@@ -32,8 +32,9 @@ bool add_or_subtract_wraps(Integer a, Integer b, Integer& result) {
     return subtract ? __builtin_sub_overflow(a, b, &result) : __builtin_add_overflow(a, b, &result);
 }
 
-/// destination + source + carry, or destination - source - carry. Sets N, Z, V and C. A carry that follows
-/// a wrap cannot wrap again, so each flag is the one of either step.
+/// destination + source + carry, or destination - source - carry. Sets N, Z, V and C. The carry comes in
+/// as a second step. Only one of the two steps can carry out, but both can overflow, and then the second
+/// takes the first back.
 template <Size size, bool subtract>
 u32 add_or_subtract(u32 destination, u32 source, bool carry) {
     using Unsigned = unsigned_of<size>;
@@ -44,7 +45,7 @@ u32 add_or_subtract(u32 destination, u32 source, bool carry) {
     flags().c = add_or_subtract_wraps<subtract>(result, Unsigned(carry), result) || carried;
     const bool overflowed =
         add_or_subtract_wraps<subtract>(Signed(destination), Signed(source), signed_result);
-    flags().v = add_or_subtract_wraps<subtract>(signed_result, Signed(carry), signed_result) || overflowed;
+    flags().v = add_or_subtract_wraps<subtract>(signed_result, Signed(carry), signed_result) != overflowed;
     flags().n = Signed(result) < 0;
     flags().z = result == 0;
     return result;
