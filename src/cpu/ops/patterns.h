@@ -2,7 +2,8 @@
 //
 // A pattern gives the 16 bits of an opcode, most significant first; blanks are ignored. '0' and '1' are
 // fixed. 'ss' is the size field and 'eeeeee' the effective-address field, for which one handler is made
-// per value. Any other letter is a field that the handler decodes when it runs.
+// per value. Any other letter is a field that the handler decodes when it runs, unless the definition
+// fixes it with with() or, for bits 11-9, for_each_register().
 #pragma once
 
 #include <string_view>
