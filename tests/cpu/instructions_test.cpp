@@ -28,6 +28,10 @@ TEST_F(Instructions, GiveTheirResultsAndFlags) {
         {"addx.b d1,d0", 0xFF, 0, X, 0, X | C},
         {"subx.l d1,d0", 5, 4, X | Z, 0, Z},
         {"negx.w d0", 0, 0, X | Z, 0xFFFF, X | N | C},
+        // The extend bit takes back an overflow of the rest.
+        {"subx.b d1,d0", 0, 0x80, X, 0x7F, X | C},
+        {"addx.b d1,d0", 0x80, 0xFF, X, 0x80, X | N | C},
+        {"negx.b d0", 0x80, 0, X, 0x7F, X | C},
         {"eor.w d1,d0; not.b d0", 0x1234, 0x00FF, 0, 0x1234, 0},
         {"abcd d1,d0", 0x99, 0x01, Z, 0x00, X | Z | C},
         {"abcd d1,d0", 0xFF, 0xFF, 0, 0x64, X | C},

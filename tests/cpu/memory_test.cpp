@@ -31,6 +31,23 @@ TEST_F(Memory, AWriteReachesEveryRegionButTheDebuggersOnlyTheFirst) {
     EXPECT_EQ(accesses, "w16");
 }
 
+TEST_F(Memory, EachRegisterOfABlockMoveMeetsTheRegionsOfItsOwnAddress) {
+    // A later write region and an earlier read region cover the third register only.
+    writes[2] = {0x3008, 0x300B, writes[1].handler};
+    reads = {{{0x3008, 0x300B, reads[1].handler}, reads[0]}};
+    load("movem.l d0-d3,(a0); movem.l (a0),d4-d7; movem.w 0xfffe,d0-d1");
+    for (unsigned n = 0; n < 4; ++n) cpu.d(n) = 0x11111111 * (n + 1);
+    cpu.a(0) = 0x3000;
+    step(3);
+    EXPECT_EQ(accesses, "w16 w20 r56 r60");
+    EXPECT_EQ(long_at(0x3008), 0x33333333U);
+    EXPECT_EQ(cpu.d(5), 0x22222222U);
+    EXPECT_EQ(cpu.d(6), 0x01010101U);
+    EXPECT_EQ(cpu.d(7), 0x44444444U);
+    EXPECT_EQ(cpu.d(1), 0xFFFFFFFFU) << "a word past the end of RAM reads as all ones";
+    EXPECT_EQ(cpu.a(7), stack);
+}
+
 TEST_F(Memory, TheDebuggersAccessesLeaveNoTrace) {
     const u32 end = load("move.w #0x2000,sr; tst.w 0x20000");
     EXPECT_EQ(cpu_read_word(unmapped), 0xFFFF);

@@ -43,6 +43,7 @@ struct CpuContext {
     u32& d(unsigned number) { return registers[number]; }
     u32& a(unsigned number) { return registers[8 + number]; }
     bool halted() const { return bit(interrupts[0], 0); }
+    bool interrupt_pending() const { return (interrupts[0] & ~1U) != 0; }
     void set_halted(bool halt) { interrupts[0] = u8((interrupts[0] & ~1) | int(halt)); }
     bool supervisor() const { return (sr & sr_supervisor) != 0; }
     unsigned interrupt_mask() const { return (sr & sr_interrupt_mask) >> 8; }

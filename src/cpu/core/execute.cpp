@@ -23,8 +23,8 @@ Next cpu_dispatch() {
         }
         // The 68000 has already fetched the word after a one-word instruction when that one runs, and
         // self-modifying code can tell.
-        const u32 words =
-            at == core.prefetch_address ? core.prefetch_dword : load_host<u32>(host_pointer(at));
+        const u32 in_memory = load_host<u32>(host_pointer(at));
+        const u32 words = at == core.prefetch_address ? core.prefetch_dword : in_memory;
         core.opcode_dword = words;
         core.host_pc = core.prefetch_address = at + 2;
         core.prefetch_dword = load_host<u32>(host_pointer(at + 2));
@@ -39,7 +39,9 @@ Next cpu_dispatch() {
 }
 
 // False if an interrupt was taken and the slice cannot go on.
-bool check_interrupts() { return !(cpu_acknowledge_interrupt() && cpu_core.fetch_failed); }
+bool check_interrupts() {
+    return !cpu.interrupt_pending() || !(cpu_acknowledge_interrupt() && cpu_core.fetch_failed);
+}
 
 bool cpu_sr_recheck() {
     if (!check_interrupts()) return false;

@@ -1,5 +1,7 @@
 #include "cpu/core/memory.h"
 
+#include <type_traits>
+
 #include "cpu/core/exceptions.h"
 
 namespace mirvo {
@@ -67,7 +69,36 @@ bool write_covering_regions(u32 address, u32 value, const WriteRegion* region) {
     return taken;
 }
 
+// Reads take the first region that covers them, so only the regions before that one matter. A write goes
+// to every region that covers it, so every other region does.
+template <typename Region>
+const Region* sole_region(const Region* list, u32 address, u32 length) {
+    const u32 first = address & address_mask;
+    const u32 last = first + length - 1;
+    if (length == 0 || is_misaligned<Size::word>(address) || last > address_mask) return nullptr;
+    const Region* region = find_region(list, first);
+    if (!region || region->handler || region->high < last) return nullptr;
+
+    constexpr bool reaches_all = std::is_same_v<Region, WriteRegion>;
+    for (const Region* other = list; other->low != end_of_list; ++other) {
+        if (other == region) {
+            if (!reaches_all) break;
+        } else if (other->low <= last && other->high >= first) {
+            return nullptr;
+        }
+    }
+    return region;
+}
+
 }  // namespace
+
+const ReadRegion* sole_read_region(u32 address, u32 length) {
+    return sole_region(read_map<Size::word>(), address, length);
+}
+
+const WriteRegion* sole_write_region(u32 address, u32 length) {
+    return sole_region(write_map<Size::word>(), address, length);
+}
 
 template <Size size>
 u32 cpu_mem_read_slowly(u32 address, const ReadRegion* region) {

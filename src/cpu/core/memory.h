@@ -75,7 +75,8 @@ template <Size size>
 [[gnu::always_inline]] inline u32 cpu_mem_read(u32 address) {
     const u32 bus_address = address & address_mask;
     const ReadRegion* region = first_read_region<size>(address);
-    if (!region || region->handler || is_misaligned<size>(address) || straddles<size>(*region, bus_address)) {
+    if (!region || region->handler || is_misaligned<size>(address) || straddles<size>(*region, bus_address))
+        [[unlikely]] {
         return cpu_mem_read_slowly<size>(address, region);
     }
     return read_direct<size>(*region, bus_address);
@@ -87,12 +88,18 @@ template <Size size>
     const u32 bus_address = address & address_mask;
     const WriteRegion* region = first_write_region<size>(address);
     if (!region || region->handler || is_misaligned<size>(address) || straddles<size>(*region, bus_address) ||
-        find_region(region + 1, bus_address)) {
+        find_region(region + 1, bus_address)) [[unlikely]] {
         cpu_mem_write_slowly<size>(address, value, region);
     } else {
         write_direct<size>(*region, bus_address, value);
     }
 }
+
+/// The one region that serves every word or long access from `address` to `address + length - 1`, if it is
+/// direct and no other region of the list could take one of them; else null. A run of accesses there, such
+/// as MOVEM's, may then use read_direct() or write_direct() without looking each one up.
+const ReadRegion* sole_read_region(u32 address, u32 length);
+const WriteRegion* sole_write_region(u32 address, u32 length);
 
 /// Selects the fetch region of `pc`. If there is none, marks the failure and ends the slice.
 void cpu_rebase_fetch(u32 pc);

@@ -61,9 +61,12 @@ struct RegionLists {
 template <typename Region>
 const Region* find_region(const Region* region, u32 address) {
     for (;; ++region) {
-        if (address > region->high) continue;
-        if (address >= region->low) return region;
-        if (region->low == end_of_list) return nullptr;
+        // The end record starts above every address, so only such a record can be the end.
+        if (address < region->low) {
+            if (region->low == end_of_list) return nullptr;
+        } else if (address <= region->high) {
+            return region;
+        }
     }
 }
 

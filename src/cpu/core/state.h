@@ -1,6 +1,8 @@
 // The processor's private state, shared by the loop, the memory routines and the instructions.
 #pragma once
 
+#include <array>
+
 #include "cpu/core/cpu.h"
 #include "support/byte_order.h"
 
@@ -12,8 +14,19 @@ struct Flags {
     bool x = false;
 
     u8 packed() const { return u8(x << 4 | n << 3 | z << 2 | v << 1 | int(c)); }
-    void unpack(u32 ccr) { *this = {bit(ccr, 3), bit(ccr, 2), bit(ccr, 1), bit(ccr, 0), bit(ccr, 4)}; }
+    void unpack(u32 ccr);
 };
+
+/// The flags of each condition-code byte, so that taking one apart is a single copy.
+inline constexpr std::array<Flags, 32> flags_of_ccr = [] {
+    std::array<Flags, 32> table{};
+    for (u32 ccr = 0; ccr < table.size(); ++ccr) {
+        table[ccr] = {bit(ccr, 3), bit(ccr, 2), bit(ccr, 1), bit(ccr, 0), bit(ccr, 4)};
+    }
+    return table;
+}();
+
+inline void Flags::unpack(u32 ccr) { *this = flags_of_ccr[ccr & 31]; }
 
 /// What has happened since the running instruction began.
 struct InstructionMarks {

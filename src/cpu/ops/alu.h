@@ -25,15 +25,29 @@ constexpr u32 combine_bits(u32 a, u32 b) {
     return operation == Alu::or_ ? a | b : a ^ b;
 }
 
-/// destination + source + carry, or destination - source - carry. Sets N, Z, V and C.
+/// `a + b` or `a - b` in the type's width; true if it carries or borrows, and, for a signed type, if it
+/// overflows.
+template <bool subtract, typename Integer>
+bool add_or_subtract_wraps(Integer a, Integer b, Integer& result) {
+    return subtract ? __builtin_sub_overflow(a, b, &result) : __builtin_add_overflow(a, b, &result);
+}
+
+/// destination + source + carry, or destination - source - carry. Sets N, Z, V and C. The carry comes in
+/// as a second step. Only one of the two steps can carry out, but both can overflow, and then the second
+/// takes the first back.
 template <Size size, bool subtract>
 u32 add_or_subtract(u32 destination, u32 source, bool carry) {
-    const u64 wide = subtract ? u64{destination} - source - carry : u64{destination} + source + carry;
-    const u32 result = u32(wide) & mask_of<size>;
-    flags().n = sign_of<size>(result);
+    using Unsigned = unsigned_of<size>;
+    using Signed = signed_of<size>;
+    Unsigned result = 0;
+    Signed signed_result = 0;
+    const bool carried = add_or_subtract_wraps<subtract>(Unsigned(destination), Unsigned(source), result);
+    flags().c = add_or_subtract_wraps<subtract>(result, Unsigned(carry), result) || carried;
+    const bool overflowed =
+        add_or_subtract_wraps<subtract>(Signed(destination), Signed(source), signed_result);
+    flags().v = add_or_subtract_wraps<subtract>(signed_result, Signed(carry), signed_result) != overflowed;
+    flags().n = Signed(result) < 0;
     flags().z = result == 0;
-    flags().v = sign_of<size>((destination ^ result) & (subtract ? destination ^ source : source ^ result));
-    flags().c = (wide >> bits_in<size> & 1) != 0;
     return result;
 }
 

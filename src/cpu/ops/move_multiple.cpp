@@ -16,21 +16,44 @@ void for_each_bit(unsigned mask, const Visit& visit) {
     for (; mask != 0; mask &= mask - 1) visit(std::countr_zero(mask));
 }
 
+template <Size size>
+u32 block_length(u16 mask) {
+    return u32(size) * count_ones(mask);
+}
+
+// A block that one plain region holds needs no look-up for each register. `block` is that region, or null.
+template <Size size>
+u32 read_register(const ReadRegion* block, u32 address) {
+    return block ? read_direct<size>(*block, address & address_mask) : cpu_mem_read<size>(address);
+}
+
+template <Size size>
+void write_register(const WriteRegion* block, u32 address, u32 value) {
+    if (block) {
+        write_direct<size>(*block, address & address_mask, value & mask_of<size>);
+    } else {
+        cpu_mem_write<size>(address, value & mask_of<size>);
+    }
+}
+
 template <Size size, Mode mode>
 Next op_movem_to_memory(u16 opcode) {
     const u16 mask = fetch_word();
+    const u32 length = block_length<size>(mask);
     if constexpr (mode == Mode::predec) {
         u32 address = cpu.a(ry(opcode));
+        const WriteRegion* block = sole_write_region(address - length, length);
         for_each_bit(mask, [&](int number) {
             address -= u32(size);
             charge(access_cycles<size>);
-            cpu_mem_write<size>(address, cpu.registers[15 - number] & mask_of<size>);
+            write_register<size>(block, address, cpu.registers[15 - number]);
         });
         step_register(ry(opcode), address);
     } else {
         u32 address = effective_address<mode>(ry(opcode));
+        const WriteRegion* block = sole_write_region(address, length);
         for_each_bit(mask, [&](int number) {
-            cpu_mem_write<size>(address, cpu.registers[number] & mask_of<size>);
+            write_register<size>(block, address, cpu.registers[number]);
             address += u32(size);
             charge(access_cycles<size>);
         });
@@ -42,8 +65,9 @@ template <Size size, Mode mode>
 Next op_movem_to_registers(u16 opcode) {
     const u16 mask = fetch_word();
     u32 address = effective_address<mode>(ry(opcode));
+    const ReadRegion* block = sole_read_region(address, block_length<size>(mask));
     for_each_bit(mask, [&](int number) {
-        cpu.registers[number] = sign_extend<size>(cpu_mem_read<size>(address));
+        cpu.registers[number] = sign_extend<size>(read_register<size>(block, address));
         address += u32(size);
         charge(access_cycles<size>);
     });

@@ -1,6 +1,4 @@
 // MULU, MULS, DIVU and DIVS.
-#include <bit>
-
 #include "cpu/core/exceptions.h"
 #include "cpu/ops/alu.h"
 #include "cpu/ops/families.h"
@@ -17,7 +15,7 @@ Next op_multiply(u16 opcode) {
     destination = set_logic_flags<Size::long_word>(product);
 
     // The multiplier spends 2 cycles on every 1 bit or, when signed, on every change of bit.
-    const int steps = std::popcount(u16(is_signed ? source ^ source << 1 : source));
+    const int steps = int(count_ones(u16(is_signed ? source ^ source << 1 : source)));
     charge(on_grid(38 + 2 * steps + word_operand_cycles<mode>));
     return finish_charged(0);
 }

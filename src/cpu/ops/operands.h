@@ -1,6 +1,8 @@
 // Addressing modes: where an operand is, and how it is read and written.
 #pragma once
 
+#include <type_traits>
+
 #include "cpu/core/memory.h"
 
 namespace mirvo::ops {
@@ -18,9 +20,16 @@ constexpr unsigned bits_in = 8 * unsigned(size);
 template <Size size>
 constexpr u32 mask_of = 0xFFFFFFFF >> (32 - bits_in<size>);
 
+/// The host's integers of an operand's size.
+template <Size size>
+using unsigned_of =
+    std::conditional_t<size == Size::byte, u8, std::conditional_t<size == Size::word, u16, u32>>;
+template <Size size>
+using signed_of = std::make_signed_t<unsigned_of<size>>;
+
 template <Size size>
 constexpr bool sign_of(u32 value) {
-    return bit(value, bits_in<size> - 1);
+    return signed_of<size>(value) < 0;
 }
 
 template <Size size>
@@ -34,7 +43,16 @@ constexpr unsigned ry(u16 opcode) { return opcode & 7; }
 constexpr unsigned rx(u16 opcode) { return opcode >> 9 & 7; }
 
 /// Bits 11-9 as a count from 1 to 8.
-constexpr unsigned quick_value(u16 opcode) { return ((rx(opcode) - 1) & 7) + 1; }
+constexpr unsigned quick_count(unsigned field) { return ((field - 1) & 7) + 1; }
+constexpr unsigned quick_value(u16 opcode) { return quick_count(rx(opcode)); }
+
+/// The number of bits set. std::popcount is a library call where the host has no instruction for it.
+constexpr unsigned count_ones(u16 value) {
+    const unsigned in_pairs = value - (value >> 1 & 0x5555U);
+    const unsigned in_nibbles = (in_pairs & 0x3333U) + (in_pairs >> 2 & 0x3333U);
+    const unsigned in_bytes = (in_nibbles + (in_nibbles >> 4)) & 0x0F0FU;
+    return (in_bytes + (in_bytes >> 8)) & 0x1FU;
+}
 
 /// The index register plus the displacement of a brief extension word.
 inline u32 cpu_brief_index() {
