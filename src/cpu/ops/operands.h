@@ -43,8 +43,7 @@ constexpr unsigned ry(u16 opcode) { return opcode & 7; }
 constexpr unsigned rx(u16 opcode) { return opcode >> 9 & 7; }
 
 /// Bits 11-9 as a count from 1 to 8.
-constexpr unsigned quick_count(unsigned field) { return ((field - 1) & 7) + 1; }
-constexpr unsigned quick_value(u16 opcode) { return quick_count(rx(opcode)); }
+constexpr unsigned quick_value(u16 opcode) { return ((rx(opcode) - 1) & 7) + 1; }
 
 /// The number of bits set. std::popcount is a library call where the host has no instruction for it.
 constexpr unsigned count_ones(u16 value) {

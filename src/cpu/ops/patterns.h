@@ -3,7 +3,7 @@
 // A pattern gives the 16 bits of an opcode, most significant first; blanks are ignored. '0' and '1' are
 // fixed. 'ss' is the size field and 'eeeeee' the effective-address field, for which one handler is made
 // per value. Any other letter is a field that the handler decodes when it runs, unless the definition
-// fixes it with with() or, for bits 11-9, for_each_register().
+// fixes it with with().
 #pragma once
 
 #include <string_view>
@@ -77,13 +77,6 @@ void for_each_size(const Visit& visit) {
 }
 
 inline void define(const Pattern& pattern, OpcodeHandler handler) { pattern.assign(handler); }
-
-/// For each value of bits 11-9, a register or a count, calls `visit<value>(pattern with that value)`, so
-/// that the handler need not decode it.
-template <typename Visit>
-void for_each_register(const Pattern& pattern, const Visit& visit) {
-    for_each_index<8>([&]<unsigned value>() { visit.template operator()<value>(pattern.with(9, 3, value)); });
-}
 
 /// One handler per addressing mode: `handler<mode>()` names it.
 template <Modes allowed, typename Choose>

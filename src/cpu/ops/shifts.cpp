@@ -68,10 +68,10 @@ constexpr i32 shift_cycles(unsigned count) {
     return by_size<size>(6, 8) + 2 * i32(count);
 }
 
-template <Shift kind, bool left, Size size, unsigned count>
+template <Shift kind, bool left, Size size>
 Next op_shift_by_constant(u16 opcode) {
-    shift_operand<kind, left, size, Mode::dn>(opcode, count);
-    constexpr i32 nominal = shift_cycles<size>(count);
+    shift_operand<kind, left, size, Mode::dn>(opcode, quick_value(opcode));
+    const i32 nominal = shift_cycles<size>(quick_value(opcode));
     return finish(nominal, nominal % 4 != 0 ? Credit::set : Credit::clear);
 }
 
@@ -100,10 +100,8 @@ void define_shift() {
     const auto of_kind = [](const Pattern& pattern, unsigned type_bit) {
         return pattern.with(8, 1, left).with(type_bit, 2, unsigned(kind));
     };
-    for_each_register(of_kind("1110 cccd ss 0ttyyy", 3), []<unsigned field>(const Pattern& pattern) {
-        define_sizes(pattern,
-                     []<Size s>() { return op_shift_by_constant<kind, left, s, quick_count(field)>; });
-    });
+    define_sizes(of_kind("1110 cccd ss 0ttyyy", 3),
+                 []<Size s>() { return op_shift_by_constant<kind, left, s>; });
     define_sizes(of_kind("1110 xxxd ss 1ttyyy", 3),
                  []<Size s>() { return op_shift_by_register<kind, left, s>; });
     define_modes<memory_alterable>(of_kind("1110 0ttd 11 eeeeee", 9),
