@@ -291,7 +291,9 @@ template <typename Result, typename... Value>
 Result dispatch(TableOf<Result, Value...> IoPage::*kind, u32 address, i32 stamp, Value... value) {
     const IoPage& page = *io_page_table[page_number(address)];
     const auto& table = page.*kind;
-    if (page.ste_only || table.wait_states) return call_guarded_register(page, table, address, stamp, value...);
+    if (page.ste_only || table.wait_states) {
+        return call_guarded_register(page, table, address, stamp, value...);
+    }
     return call_register(table, address, stamp, value...);
 }
 
