@@ -48,6 +48,37 @@ TEST_F(Memory, EachRegisterOfABlockMoveMeetsTheRegionsOfItsOwnAddress) {
     EXPECT_EQ(cpu.a(7), stack);
 }
 
+TEST_F(Memory, ABlockMoveReachesEveryRegionThatHoldsItAndGoesOnAfterABusError) {
+    writes[2] = {0x3000, 0x30FF, writes[1].handler};
+    load("movem.l d0-d1,(a0); movem.l d0-d1,(a1)");
+    cpu.d(0) = 0x11112222;
+    cpu.d(1) = 0x33334444;
+    cpu.a(0) = 0x3000;
+    cpu.a(1) = bad_chip;
+    step();
+    EXPECT_EQ(accesses, "w0 w4 w8 w12");
+    EXPECT_EQ(long_at(0x3000), 0x11112222U);
+    EXPECT_EQ(long_at(0x3004), 0x33334444U);
+
+    accesses.clear();
+    step();
+    EXPECT_EQ(accesses, "w24 w28 w88 w92") << "the second register is written after the first one's fault";
+    EXPECT_EQ(cpu.a(7), stack - 2 * 14);
+}
+
+TEST_F(Memory, ABlockMoveLooksItsRegionsUpAgainOnceABusErrorHasSwitchedTheLists) {
+    // Only the user's list has the chip, which refuses the first register.
+    const std::array<WriteRegion, 2> user_writes{writes[1]};
+    const std::array<WriteRegion, 2> supervisor_writes{writes[0]};
+    cpu.user_maps.write_word_map = user_writes.data();
+    cpu.super_maps.write_word_map = supervisor_writes.data();
+    load("move.w #0,sr; movem.l d0-d1,(a0)");
+    cpu.a(0) = bad_chip;
+    step(2);
+    EXPECT_EQ(accesses, "w16 w20") << "the second register found no region at all";
+    EXPECT_EQ(cpu.a(7), stack - 2 * 14);
+}
+
 TEST_F(Memory, TheDebuggersAccessesLeaveNoTrace) {
     const u32 end = load("move.w #0x2000,sr; tst.w 0x20000");
     EXPECT_EQ(cpu_read_word(unmapped), 0xFFFF);

@@ -1,7 +1,5 @@
 #include "cpu/core/memory.h"
 
-#include <type_traits>
-
 #include "cpu/core/exceptions.h"
 
 namespace mirvo {
@@ -69,36 +67,45 @@ bool write_covering_regions(u32 address, u32 value, const WriteRegion* region) {
     return taken;
 }
 
-// Reads take the first region that covers them, so only the regions before that one matter. A write goes
-// to every region that covers it, so every other region does.
-template <typename Region>
-const Region* sole_region(const Region* list, u32 address, u32 length) {
+}  // namespace
+
+// Only the regions before the first that covers the block could take one of its reads instead.
+const ReadRegion* sole_read_region(u32 address, u32 length) {
     const u32 first = address & address_mask;
     const u32 last = first + length - 1;
     if (length == 0 || is_misaligned<Size::word>(address) || last > address_mask) return nullptr;
-    const Region* region = find_region(list, first);
+    const ReadRegion* list = read_map<Size::word>();
+    const ReadRegion* region = find_region(list, first);
     if (!region || region->handler || region->high < last) return nullptr;
-
-    constexpr bool reaches_all = std::is_same_v<Region, WriteRegion>;
-    for (const Region* other = list; other->low != end_of_list; ++other) {
-        if (other == region) {
-            if (!reaches_all) break;
-        } else if (other->low <= last && other->high >= first) {
-            return nullptr;
-        }
+    for (const ReadRegion* other = list; other != region; ++other) {
+        if (other->low <= last && other->high >= first) return nullptr;
     }
     return region;
 }
 
-}  // namespace
-
-const ReadRegion* sole_read_region(u32 address, u32 length) {
-    return sole_region(read_map<Size::word>(), address, length);
+BlockWriteRegions block_write_regions(u32 address, u32 length) {
+    const u32 first = address & address_mask;
+    const u32 last = first + length - 1;
+    if (length == 0 || is_misaligned<Size::word>(address) || last > address_mask) return {};
+    BlockWriteRegions block;
+    for (const WriteRegion* region = write_map<Size::word>(); region->low != end_of_list; ++region) {
+        if (region->low > last || region->high < first) continue;
+        if (region->low > first || region->high < last || block.count == block.regions.size()) return {};
+        block.regions[block.count++] = region;
+    }
+    if (block.count == 1 && !block.regions[0]->handler) block.plain = block.regions[0];
+    return block;
 }
 
-const WriteRegion* sole_write_region(u32 address, u32 length) {
-    return sole_region(write_map<Size::word>(), address, length);
+template <Size size>
+void cpu_mem_write_block(const BlockWriteRegions& block, u32 address, u32 value) {
+    cpu_core.access_address = address;
+    const u32 bus_address = address & address_mask;
+    for (std::size_t i = 0; i < block.count; ++i) write_region<size>(*block.regions[i], bus_address, value);
 }
+
+template void cpu_mem_write_block<Size::word>(const BlockWriteRegions&, u32, u32);
+template void cpu_mem_write_block<Size::long_word>(const BlockWriteRegions&, u32, u32);
 
 template <Size size>
 u32 cpu_mem_read_slowly(u32 address, const ReadRegion* region) {

@@ -4,6 +4,7 @@
 // yields 0 and a faulting write is dropped.
 #pragma once
 
+#include <array>
 #include <utility>
 
 #include "cpu/core/state.h"
@@ -95,11 +96,25 @@ template <Size size>
     }
 }
 
-/// The one region that serves every word or long access from `address` to `address + length - 1`, if it is
-/// direct and no other region of the list could take one of them; else null. A run of accesses there, such
-/// as MOVEM's, may then use read_direct() or write_direct() without looking each one up.
+// A run of accesses to one block of memory, such as MOVEM's, can find its regions once for the whole block.
+
+/// The one region that serves every word or long read from `address` to `address + length - 1`, if it is
+/// direct and no region before it could take one of them; else null. The reads may then use read_direct().
 const ReadRegion* sole_read_region(u32 address, u32 length);
-const WriteRegion* sole_write_region(u32 address, u32 length);
+
+/// The regions that take every word or long write from `address` to `address + length - 1`, in list order.
+/// Found only when each region of the write list covers all of that block or none of it.
+struct BlockWriteRegions {
+    std::array<const WriteRegion*, 4> regions{};
+    std::size_t count = 0;               ///< 0: not found, and each write looks its regions up
+    const WriteRegion* plain = nullptr;  ///< the only region, if it is direct
+};
+BlockWriteRegions block_write_regions(u32 address, u32 length);
+
+/// A write to an address of `block`, with the effect of cpu_mem_write() as long as the lists are those that
+/// the block was found in. `block.count` must not be 0.
+template <Size size>
+void cpu_mem_write_block(const BlockWriteRegions& block, u32 address, u32 value);
 
 /// Selects the fetch region of `pc`. If there is none, marks the failure and ends the slice.
 void cpu_rebase_fetch(u32 pc);

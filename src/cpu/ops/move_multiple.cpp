@@ -21,19 +21,21 @@ u32 block_length(u16 mask) {
     return u32(size) * count_ones(mask);
 }
 
-// A block that one plain region holds needs no look-up for each register. `block` is that region, or null.
+// A block that one plain region serves needs no look-up for each register read. `block` is that region, or
+// null.
 template <Size size>
 u32 read_register(const ReadRegion* block, u32 address) {
     return block ? read_direct<size>(*block, address & address_mask) : cpu_mem_read<size>(address);
 }
 
+// A write to a plain region cannot fail. After a bus error the lists may have been switched, and then each
+// register looks its regions up again.
 template <Size size>
-void write_register(const WriteRegion* block, u32 address, u32 value) {
-    if (block) {
-        write_direct<size>(*block, address & address_mask, value & mask_of<size>);
-    } else {
-        cpu_mem_write<size>(address, value & mask_of<size>);
-    }
+[[gnu::always_inline]] inline void write_register(const BlockWriteRegions& block, u32 address, u32 value) {
+    value &= mask_of<size>;
+    if (block.plain) return write_direct<size>(*block.plain, address & address_mask, value);
+    if (block.count != 0 && !cpu_core.marks.faulted) return cpu_mem_write_block<size>(block, address, value);
+    cpu_mem_write<size>(address, value);
 }
 
 template <Size size, Mode mode>
@@ -42,7 +44,7 @@ Next op_movem_to_memory(u16 opcode) {
     const u32 length = block_length<size>(mask);
     if constexpr (mode == Mode::predec) {
         u32 address = cpu.a(ry(opcode));
-        const WriteRegion* block = sole_write_region(address - length, length);
+        const BlockWriteRegions block = block_write_regions(address - length, length);
         for_each_bit(mask, [&](int number) {
             address -= u32(size);
             charge(access_cycles<size>);
@@ -51,7 +53,7 @@ Next op_movem_to_memory(u16 opcode) {
         step_register(ry(opcode), address);
     } else {
         u32 address = effective_address<mode>(ry(opcode));
-        const WriteRegion* block = sole_write_region(address, length);
+        const BlockWriteRegions block = block_write_regions(address, length);
         for_each_bit(mask, [&](int number) {
             write_register<size>(block, address, cpu.registers[number]);
             address += u32(size);
