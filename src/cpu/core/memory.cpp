@@ -83,14 +83,18 @@ const ReadRegion* sole_read_region(u32 address, u32 length) {
     return region;
 }
 
+// One result object, which the caller's own becomes: copying it would read what was just stored.
 BlockWriteRegions block_write_regions(u32 address, u32 length) {
+    BlockWriteRegions block;
     const u32 first = address & address_mask;
     const u32 last = first + length - 1;
-    if (length == 0 || is_misaligned<Size::word>(address) || last > address_mask) return {};
-    BlockWriteRegions block;
+    if (length == 0 || is_misaligned<Size::word>(address) || last > address_mask) return block;
     for (const WriteRegion* region = write_map<Size::word>(); region->low != end_of_list; ++region) {
         if (region->low > last || region->high < first) continue;
-        if (region->low > first || region->high < last || block.count == block.regions.size()) return {};
+        if (region->low > first || region->high < last || block.count == block.regions.size()) {
+            block.count = 0;
+            return block;
+        }
         block.regions[block.count++] = region;
     }
     if (block.count == 1 && !block.regions[0]->handler) block.plain = block.regions[0];
