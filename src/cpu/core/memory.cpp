@@ -67,13 +67,26 @@ bool write_covering_regions(u32 address, u32 value, const WriteRegion* region) {
     return taken;
 }
 
+// The bus addresses of a block's first and last bytes. Only an even block that stays below the end of the
+// address space can be looked up as a whole.
+struct BlockBounds {
+    u32 first;
+    u32 last;
+    bool usable;
+};
+
+BlockBounds bounds_of(u32 address, u32 length) {
+    const u32 first = address & address_mask;
+    const u32 last = first + length - 1;
+    return {first, last, length != 0 && !is_misaligned<Size::word>(address) && last <= address_mask};
+}
+
 }  // namespace
 
 // Only the regions before the first that covers the block could take one of its reads instead.
 const ReadRegion* sole_read_region(u32 address, u32 length) {
-    const u32 first = address & address_mask;
-    const u32 last = first + length - 1;
-    if (length == 0 || is_misaligned<Size::word>(address) || last > address_mask) return nullptr;
+    const auto [first, last, usable] = bounds_of(address, length);
+    if (!usable) return nullptr;
     const ReadRegion* list = read_map<Size::word>();
     const ReadRegion* region = find_region(list, first);
     if (!region || region->handler || region->high < last) return nullptr;
@@ -86,9 +99,8 @@ const ReadRegion* sole_read_region(u32 address, u32 length) {
 // One result object, which the caller's own becomes: copying it would read what was just stored.
 BlockWriteRegions block_write_regions(u32 address, u32 length) {
     BlockWriteRegions block;
-    const u32 first = address & address_mask;
-    const u32 last = first + length - 1;
-    if (length == 0 || is_misaligned<Size::word>(address) || last > address_mask) return block;
+    const auto [first, last, usable] = bounds_of(address, length);
+    if (!usable) return block;
     for (const WriteRegion* region = write_map<Size::word>(); region->low != end_of_list; ++region) {
         if (region->low > last || region->high < first) continue;
         if (region->low > first || region->high < last || block.count == block.regions.size()) {
