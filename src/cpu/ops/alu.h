@@ -46,7 +46,7 @@ u32 add_or_subtract(u32 destination, u32 source, bool carry) {
     const bool overflowed =
         add_or_subtract_wraps<subtract>(Signed(destination), Signed(source), signed_result);
     flags().v = add_or_subtract_wraps<subtract>(signed_result, Signed(carry), signed_result) != overflowed;
-    flags().n = Signed(result) < 0;
+    flags().n = sign_of<size>(result);
     flags().z = result == 0;
     return result;
 }
