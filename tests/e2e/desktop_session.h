@@ -8,6 +8,7 @@
 #include "app/snapshots.h"
 #include "harness/machine_test.h"
 #include "harness/process.h"
+#include "support/failure.h"
 
 namespace mirvo {
 
@@ -73,12 +74,23 @@ struct DesktopSession : MachineTest {
         wait_for_menu();
     }
 
-    /// A part of the active window, three bytes a pixel.
+    /// A part of the active window, three bytes a pixel. A window that is being mapped or restacked cannot be
+    /// read for a moment, so a failed capture is tried again.
     static std::string look_at(const Area& area) {
-        return run_command(
-            text("eval $(xdotool getactivewindow getwindowgeometry --shell) && import -silent "
-                 "-window $WINDOW -crop %dx%d+%d+%d -depth 8 rgb:-",
-                 area.width, area.height, area.x, area.y));
+        const std::string command = text(
+            "eval $(xdotool getactivewindow getwindowgeometry --shell) && import -silent "
+            "-window $WINDOW -crop %dx%d+%d+%d -depth 8 rgb:- 2>/dev/null",
+            area.width, area.height, area.x, area.y);
+        std::string rgb;
+        wait_until("the window can be read", [&] {
+            try {
+                rgb = run_command(command);
+                return rgb.size() == 3u * area.width * area.height;
+            } catch (const Failure&) {
+                return false;
+            }
+        });
+        return rgb;
     }
 
     static void wait_for_orange_at(int x, int y) {
