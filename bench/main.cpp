@@ -149,6 +149,23 @@ void print_snapshot_times() {
           median_ms([] { require(snapshot_load("bench.Mirvo"), "The snapshot did not load."); }));
 }
 
+// From power on to an idle desktop, which this TOS reaches well within its first 2,500 frames. Only when
+// the image is at hand.
+void print_tos_boot_time() {
+    const Path image = tos_images() / "etos192us.img";
+    if (!exists(image)) {
+        report("bench", "No TOS image at " + image.string() + ": tos_boot_realtime is left out.");
+        return;
+    }
+    constexpr int frames = 2500;
+    const Bytes rom = contents_of(image);
+    const double seconds = median_seconds(1, [&] {
+        start(rom);
+        for (int frame = 0; frame < frames; ++frame) run_frame();
+    });
+    print("tos_boot_realtime", frames / seconds / 50);
+}
+
 void print_all_figures() {
     Sandbox sandbox;
     print("cpu_realtime", cpu_realtime());
@@ -158,6 +175,7 @@ void print_all_figures() {
     print("sound_frame_us", sound_frame_us());
     print("zip_load_ms", zip_load_ms());
     print_snapshot_times();
+    print_tos_boot_time();
 }
 
 // A crash restarts the machine, as it does in the program.

@@ -1,8 +1,9 @@
 // The STE's blitter, page 0xFF8A.
 //
-// A whole blit runs inside the write that sets BUSY, and lengthens that instruction by its cost. Only the
-// logical operation, the counts, the increments and the addresses take part: halftone, end masks and skew
-// just read back.
+// A whole blit runs inside the write that sets BUSY, and lengthens that instruction by its cost. Each word
+// written is the logical operation of the destination and a source term, which the halftone operation
+// makes of the skewed source and a halftone word; the end masks choose which of its bits change. The HOG
+// bit is stored only, as a blit takes no bus time from anything else here.
 #pragma once
 
 #include "board/registers.h"

@@ -34,9 +34,10 @@ void io_write_unmapped(Access, Value) {
     cpu_request_bus_error();
 }
 
-u16 io_read_refused(Access) {
+template <typename Value>
+Value io_read_refused(Access) {
     cpu_request_bus_error();
-    return 0;
+    return Value(0xFFFF);
 }
 
 // Most registers are one byte wide. These let a word access reach the one in its odd or its even half.
@@ -118,8 +119,12 @@ struct IoPage {
 
 constexpr Offsets whole_page{0x00, 0xFF, 1};
 
+// No chip answers, so the bus times out on reads and writes alike. That is how a program learns which
+// chips a machine has.
 constexpr IoPage unassigned_page = [] {
     IoPage page;
+    page.read_byte.assign(whole_page, io_read_refused<u8>);
+    page.read_word.assign(whole_page, io_read_refused<u16>);
     page.write_byte.assign(whole_page, io_write_unmapped<u8>);
     page.write_word.assign(whole_page, io_write_unmapped<u16>);
     return page;
@@ -209,6 +214,9 @@ constexpr IoPage blitter_page = [] {
     return page;
 }();
 
+// The STE's joypad and paddle ports. None is connected: the page answers, but with nothing.
+constexpr IoPage joypad_page{.ste_only = true};
+
 void mfp_wait() { cpu_add_wait_states(4); }
 
 constexpr IoPage mfp_page = [] {
@@ -219,7 +227,7 @@ constexpr IoPage mfp_page = [] {
     page.read_word.assign({0x00, 0x2E}, mfp_read_register_w);
     page.odd_reader<mfp_read_gpip>({gpip});
     page.odd_reader<mfp_read_timer_data>({tadr, tddr});
-    page.read_word.assign(past_the_registers, io_read_refused);
+    page.read_word.assign(past_the_registers, io_read_refused<u16>);
 
     page.odd_writer<mfp_write_register>({0x01, 0x2F});
     page.odd_writer<mfp_write_iera>({iera});
@@ -260,6 +268,7 @@ constexpr IoPageTable io_page_table = [] {
     pages[page_number(0xFF8800)] = &ym_page;
     pages[page_number(0xFF8900)] = &dma_sound_page;
     pages[page_number(0xFF8A00)] = &blitter_page;
+    pages[page_number(0xFF9200)] = &joypad_page;
     pages[page_number(0xFFFA00)] = &mfp_page;
     pages[page_number(0xFFFC00)] = &acia_page;
     return pages;

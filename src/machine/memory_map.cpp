@@ -13,9 +13,9 @@ namespace {
 // Each list has room for its end record.
 struct MemoryMapLists {
     std::array<FetchRegion, 4> fetch;
-    std::array<ReadRegion, 5> read_byte;
-    std::array<ReadRegion, 5> super_read_word;
-    std::array<ReadRegion, 6> user_read_word;
+    std::array<ReadRegion, 6> read_byte;
+    std::array<ReadRegion, 6> super_read_word;
+    std::array<ReadRegion, 7> user_read_word;
     std::array<WriteRegion, 4> write_byte;
     std::array<WriteRegion, 4> write_word;
 };
@@ -31,9 +31,10 @@ Layout layout;
 // User mode may not read words from the first vectors.
 constexpr u32 protected_vectors_size = 16;
 
+// The processor takes 0 from a read that faults; the debugger, which drops the fault, sees all ones.
 u32 memory_bus_error(u32, i32) {
     cpu_request_bus_error();
-    return 0;
+    return 0xFFFF;
 }
 
 FetchRegion fetchable(const ReadRegion& region) {
@@ -48,11 +49,14 @@ void build_read_lists() {
     const ReadRegion cartridge{cartridge_base, cartridge_base + cartridge_area_size - 1, nullptr,
                                host_cartridge()};
     const ReadRegion io_words{io_base, address_mask, io_read_word};
+    // Nothing answers above the RAM area but ROM, cartridge and chips. Below it the memory controller does,
+    // with all ones, past the RAM that is fitted.
+    const ReadRegion absent{ram_area_size, address_mask, memory_bus_error};
 
     lists.fetch = {fetchable(ram), fetchable(rom), fetchable(cartridge)};
-    lists.read_byte = {ram, rom, cartridge, {io_base, address_mask, io_read_byte}};
-    lists.super_read_word = {ram, rom, cartridge, io_words};
-    lists.user_read_word = {vectors, user_ram, rom, cartridge, io_words};
+    lists.read_byte = {ram, rom, cartridge, {io_base, address_mask, io_read_byte}, absent};
+    lists.super_read_word = {ram, rom, cartridge, io_words, absent};
+    lists.user_read_word = {vectors, user_ram, rom, cartridge, io_words, absent};
 }
 
 std::array<WriteRegion, 4> write_list(MemoryWriteHandler screen, MemoryWriteHandler io) {

@@ -4,6 +4,8 @@
 //   FA0000  cartridge
 //   FC0000  ROM, or wherever the TOS image asks to be
 //   FF8000  I/O
+//
+// Above 4 MB a read of an address that none of these covers raises a bus error.
 #pragma once
 
 #include "snapshot/stream.h"

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include "support/text.h"
@@ -45,5 +46,10 @@ Bytes assemble_rom(const std::string& source) {
 }
 
 Bytes check_rom() { return contents_of(BINARY_DIR "/check.rom"); }
+
+Path tos_images() {
+    const char* named = std::getenv("MIRVO_TOS_IMAGES");
+    return Path(SOURCE_DIR) / (named ? named : "../shared/tos");
+}
 
 }  // namespace mirvo

@@ -26,4 +26,7 @@ Bytes assemble_rom(const std::string& source);
 
 Bytes check_rom();
 
+/// The folder of real TOS images to run, named by MIRVO_TOS_IMAGES. It may be missing.
+Path tos_images();
+
 }  // namespace mirvo

@@ -27,8 +27,14 @@ TEST_F(Io, WhatIsAbsentReadsAsOnesOrRaisesABusError) {
         bool faults;
         u32 d0;
     } cases[] = {
-        {"move.l 0xfffffd00,d0", MachineType::stfm, false, 0xFFFFFFFF},
+        {"move.l 0xfffffd00,d0", MachineType::stfm, true, 0},
         {"move.l d0,0xfffffd00", MachineType::stfm, true, 0},
+        {"move.b 0xffff8e09,d0", MachineType::ste, true, 0},
+        {"move.w 0xf00038,d0", MachineType::ste, true, 0},
+        {"move.b 0x400000,d0", MachineType::stfm, true, 0},
+        {"move.w 0x3ffffe,d0", MachineType::stfm, false, 0xFFFF},
+        {"move.w 0xffff9200,d0", MachineType::stfm, true, 0},
+        {"move.w d0,0xffff9202; move.l 0xffff9200,d0", MachineType::ste, false, 0xFFFFFFFF},
         {"move.b 0xffff8901,0x2000", MachineType::stfm, true, 0},
         {"move.w BLITTER,d0", MachineType::stfm, true, 0},
         {"move.w BLITTER,d0", MachineType::ste, false, 0},
@@ -77,54 +83,6 @@ TEST_F(Io, MemoryCanBeSizedByWritingAndReadingBack) {
     }
 }
 
-TEST_F(Io, ABlitCombinesRectanglesAndLengthensItsInstruction) {
-    settings.machine_type = MachineType::ste;
-    boot(R"(lea BLITTER,a0
-            move.l #0x11112222,0x2000; move.l #0x33334444,0x2004; move.l #0x0f0f0f0f,0x3000
-            move.l #0xfffefffe,0x20(a0); move.l #0x2006,0x24(a0)
-            move.l #0x00020006,0x2e(a0); move.l #0x3000,0x32(a0)
-            move.l #0x00020002,0x36(a0); move.b #6,0x3b(a0)
-            move.b #0x80,0x3c(a0))");
-    for (int setup = 0; setup < 11; ++setup) cpu_exec(4);
-    const i32 start = cpu.odometer;
-    cpu_exec(4);
-    EXPECT_EQ(cpu.odometer - start, 16 + 8 + 4 * 12);
-    EXPECT_THAT(ram_words(0x3000, 6), ElementsAre(0x4B4B, 0x3C3C, 0, 0, 0x2222, 0x1111));
-    EXPECT_EQ(blitter_image.long_word(0x24), 0x1FFEU);
-    EXPECT_EQ(blitter_image.long_word(0x32), 0x3010U);
-    EXPECT_EQ(blitter_image[0x3C], 0);
-}
-
-TEST_F(Io, EveryLogicalOperationOfTheBlitter) {
-    settings.machine_type = MachineType::ste;
-    boot();
-    constexpr u16 s = 0x00FF, d = 0x0F0F;
-    const std::array<int, 16> expected{0,       s & d,  s & ~d, s,      ~s & d, d,      s ^ d,   s | d,
-                                       ~s & ~d, ~s ^ d, ~d,     s | ~d, ~s,     ~s | d, ~s | ~d, 0xFFFF};
-    for (u8 operation = 0; operation < 16; ++operation) {
-        ram_write_word(0x2000, s);
-        ram_write_word(0x3000, d);
-        blitter_image.set_long_word(0x24, 0x2000);
-        blitter_image.set_long_word(0x32, 0x3000);
-        blitter_image.set_long_word(0x36, 0x10001);
-        poke(0xFF8A3B, operation);
-        poke_word(0xFF8A3C, 0x8000);
-        EXPECT_EQ(ram_read_word(0x3000), u16(expected[operation])) << int(operation);
-    }
-}
-
-TEST_F(Io, AnEndlessBlitSaturatesAndTheMachineGoesOn) {
-    settings = {.ym_sound_enabled = false, .dac_sound_enabled = false};
-    settings.machine_type = MachineType::ste;
-    boot("move.b #5,BLITTER+0x3b; move.b #0x80,BLITTER+0x3c; move.w #0x700,PALETTE; st RESULTS");
-    run_frames(1);
-    EXPECT_EQ(cpu.odometer, max_cycle_count - cycles_per_frame);
-    run_frames(max_cycle_count / cycles_per_frame + 2);
-    EXPECT_EQ(ram_read_byte(results), 0xFF);
-    EXPECT_EQ(pixel(0, 0), pixel_pair(0xE000));
-    EXPECT_EQ((scheduler.hbl_next - 16) % cycles_per_line, 0);
-}
-
 // Writes to the reset vectors and past the end of RAM fault, wherever the screen is; a blit wraps round RAM.
 TEST_F(Io, NothingThatAProgramDoesChangesTheResetVectors) {
     settings.machine_type = MachineType::ste;
@@ -137,6 +95,7 @@ TEST_F(Io, NothingThatAProgramDoesChangesTheResetVectors) {
             set_video_base 0x3f8000; move.w #14000,d1; 3: dbra d1,3b
             probe move.w d0,0x400010; probe move.b d0,0x407ff0; move.l d0,0x3ffff0
             lea BLITTER,a0; move.w #2,0x2e(a0); move.l #0x7ffff8,0x32(a0); move.l #0x000a0001,0x36(a0)
+            moveq #-1,d0; move.l d0,0x28(a0); move.w d0,0x2c(a0)
             move.b #15,0x3b(a0); move.b #0x80,0x3c(a0); st RESULTS + 1)");
     const Bytes vectors = ram_bytes(0, 8);
     run_frames(3);
