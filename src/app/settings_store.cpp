@@ -9,8 +9,6 @@
 namespace mirvo {
 namespace {
 
-constexpr std::size_t max_file_size = 128 << 10;
-
 std::string_view trimmed(std::string_view value) {
     constexpr std::string_view blanks = " \t\r";
     value.remove_prefix(std::min(value.find_first_not_of(blanks), value.size()));
@@ -27,8 +25,10 @@ std::string inner_part(std::string_view value) { return std::string(value.substr
 
 IniSettingsStore::IniSettingsStore(Path path) : path_(std::move(path)) {
     std::error_code error;
+    const bool missing = !exists(path_, error) && !error;
     Bytes file;
-    found_ = exists(path_, error) && attempt(path_, [&] { file = read_file(path_, max_file_size); });
+    found_ = !missing && attempt(path_, [&] { file = read_file(path_, settings_file_size_limit); });
+    unreadable_ = !missing && !found_;
 
     std::istringstream lines{std::string(text_of(file))};
     for (std::string raw; std::getline(lines, raw);) {
@@ -77,6 +77,7 @@ void IniSettingsStore::write_string(const std::string& key, const std::string& v
 }
 
 void IniSettingsStore::save() const {
+    require(!unreadable_, "It could not be read, so it is left as it was.");
     Bytes file;
     for (const Section& section : sections_) {
         if (&section != &sections_.front()) {

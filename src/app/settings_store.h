@@ -8,6 +8,9 @@
 
 namespace mirvo {
 
+/// Far beyond any real settings file, but a bound on what a damaged one can take.
+inline constexpr std::size_t settings_file_size_limit = 4 << 20;
+
 class IniSettingsStore {
 public:
     /// Reads the file. One that is missing or cannot be read counts as empty.
@@ -24,7 +27,8 @@ public:
     void write_int(const std::string& key, int value);
     void write_string(const std::string& key, const std::string& value);
 
-    /// Replaces the file. Throws a Failure if it cannot.
+    /// Replaces the file. Throws a Failure if it cannot, or if the file is there but could not be read
+    /// whole: the sections that were never written would be lost.
     void save() const;
 
 private:
@@ -35,6 +39,7 @@ private:
 
     Path path_;
     bool found_ = false;
+    bool unreadable_ = false;
     std::vector<Section> sections_{1};  // the first holds what comes before any heading
     std::size_t current_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "app/rom_list.h"
 #include "app/settings_keys.h"
+#include "app/settings_store.h"
 #include "harness/machine_test.h"
 
 namespace mirvo {
@@ -65,6 +66,33 @@ TEST_F(StoredSettings, AFailedWriteIsReportedAndKeepsTheOldFile) {
     }
     EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("Mirvo.ini: File too large"));
     EXPECT_EQ(text_in(settings_file), "[Machine]\nRAMSize=1\n");
+}
+
+TEST_F(StoredSettings, ALargeFileIsReadAndKeepsWhatAnotherProgramStoresInIt) {
+    std::string others = "[MyTool]\n";
+    for (int n = 0; n < 4500; ++n) others += text("key%d=what another program keeps in it, %d\n", n, n);
+    ASSERT_GT(others.size(), 200'000U);
+    write_text(settings_file, "[Graphics]\nFrameSkip=3\n" + others);
+    settings_load();
+    EXPECT_EQ(settings.frame_skip, 3);
+    settings_save();
+    EXPECT_NE(text_in(settings_file).find(others), std::string::npos);
+}
+
+TEST_F(StoredSettings, AFileTooLargeToReadIsLeftAsItWasAndSaidSo) {
+    std::filesystem::create_directory(system.settings_file.parent_path());
+    for (const Path& file : {Path(settings_file), system.settings_file}) {
+        SCOPED_TRACE(file);
+        write_text(file, "[MyTool]\n" + std::string(settings_file_size_limit, 'x'));
+        const Bytes before = contents_of(file);
+        testing::internal::CaptureStderr();
+        settings_load();
+        settings_save();
+        EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                    HasSubstr(file.string() + ": It could not be read, so it is left as it was."));
+        EXPECT_TRUE(contents_of(file) == before);
+        std::filesystem::remove(file);
+    }
 }
 
 using RomList = SandboxTest;
