@@ -93,8 +93,9 @@ std::optional<int> app_start(std::span<const std::string> arguments) {
 }
 
 void app_shut_down() {
-    // A snapshot that names no TOS could never be loaded, and would replace one that may yet be.
-    if (!tos.path.empty()) snapshot_save(default_snapshot_path);
+    // Without a TOS the machine cannot have run since it was last reset or loaded, so the snapshot on disk
+    // is worth more: it may name a TOS that comes back, or be one that a later start can run.
+    if (tos.loaded) snapshot_save(default_snapshot_path);
     set_run_state(RunState::none);
     dsound_shutdown();
     if (music_recorder) music_recorder_finish();

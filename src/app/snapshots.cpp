@@ -34,14 +34,23 @@ void save_chunk_main(Bytes& out) {
     snap_put_string(out, tos.path);
 }
 
-TosImage read_named_tos(ByteReader& in) {
+// A TOS image that has gone, or no longer reads as one, does not refuse the snapshot: the processor and RAM
+// are still worth having back, and the machine waits for a TOS before it runs again.
+ChunkCommit read_named_tos(ByteReader& in) {
     snap_get_u32(in);  // the entry's id, which meant something only in the run that saved it
     const std::string path = snap_get_string(in);
-    try {
-        return rom_read(path);
-    } catch (const Failure& failure) {
-        throw Failure("Its TOS image \"" + path + "\" cannot be loaded: " + failure.what());
-    }
+    std::optional<TosImage> image;
+    attempt(path, [&] { image = rom_read(path); });
+
+    return [image = std::move(image)] {
+        if (!image) {
+            tos.loaded = false;
+            return;
+        }
+        rom_install(*image);
+        const RomImageEntry* entry = rom_list_find_path(image->path);
+        if (entry && entry->is_tos()) rom_list_set_active(entry->id);
+    };
 }
 
 ChunkCommit load_chunk_main(ByteReader& in) {
@@ -51,14 +60,11 @@ ChunkCommit load_chunk_main(ByteReader& in) {
     snap_get_string(in);  // the program's title
     const std::string disk = snap_get_string(in);
 
-    return [model, disk, image = version >= 2 ? std::optional(read_named_tos(in)) : std::nullopt] {
+    return [model, disk, tos_step = version >= 2 ? read_named_tos(in) : ChunkCommit([] {})] {
         settings.machine_type = model;
         settings.drive_a_path = disk;
         disk_image_insert(drive_a, disk);
-        if (!image) return;
-        rom_install(*image);
-        const RomImageEntry* entry = rom_list_find_path(image->path);
-        if (entry && entry->is_tos()) rom_list_set_active(entry->id);
+        tos_step();
     };
 }
 

@@ -152,6 +152,42 @@ TEST_F(Program, NothingRunsWithoutATosAndTheLastSnapshotIsKept) {
     EXPECT_TRUE(contents_of(default_snapshot_path) == snapshot);
 }
 
+TEST_F(Program, ASnapshotWhoseTosHasGoneComesBackStoppedAndIsKept) {
+    const Bytes rom = contents_of(default_tos_path);
+    // Once with no TOS left at all, once with the default one loaded in place of the one that has gone.
+    for (const char* gone : {default_tos_path, "other.rom"}) {
+        SCOPED_TRACE(gone);
+        write_file(default_tos_path, rom);
+        write_file(gone, rom);
+        write_text(settings_file,
+                   text("[Graphics]\nbAskFullscreen=0\n[ROMS]\nCount=1\nROM0=%s\nActive0=1\n", gone));
+        std::filesystem::remove(default_snapshot_path);
+        start();
+        menu_run();
+        passes(5);
+        const u32 count = cpu.d(0);
+        slot_select(0);
+        ASSERT_TRUE(slot_overwrite());
+        app_shut_down();
+        const Bytes snapshot = contents_of(default_snapshot_path);
+        std::filesystem::remove(gone);
+
+        testing::internal::CaptureStderr();
+        start();
+        EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr(gone));
+        EXPECT_EQ(app.selected_page, PageId::snapshots) << "the snapshot is loaded";
+        EXPECT_EQ(cpu.d(0), count);
+        EXPECT_EQ(ram_read_word(results), 1);
+        boxes.shown.clear();
+        slot_select(0);
+        slot_load_and_run();
+        EXPECT_THAT(boxes.shown, ElementsAre(StartsWith("Can't run...: ")));
+        EXPECT_EQ(cpu.d(0), count);
+        app_shut_down();
+        EXPECT_TRUE(contents_of(default_snapshot_path) == snapshot);
+    }
+}
+
 TEST_F(Program, ACrashIsLoggedAndF12StillWorks) {
     write_file(default_tos_path, assemble_rom("move.l #0xcafe,d3; jmp 0xd00000"));
     start();

@@ -231,7 +231,6 @@ TEST_F(Snapshot, ADamagedFileChangesNothing) {
         {"short body", file + "BLT!" + words({4, 1})},
         {"long body", with("DAC!", 292, "more")},
         {"newer version", with("MAIN", 0, words({3}))},
-        {"missing TOS", with("MAIN", 41, "X")},
         {"huge string", with("MAIN", 8, words({-1}))},
         {"huge block", with("RAM!", 8, words({0x7FFFFFFF}))},
         {"damaged block", with("RAM!", 8, words({0x1000}))},
