@@ -47,9 +47,11 @@ Disk disk_from_dump(const Geometry& geometry, ByteView dump) {
     Disk disk{geometry};
     disk.cylinders.resize(geometry.tracks);
     for_each_sector(geometry, [&](const SectorId& id) {
-        if (dump.size() < sector_size) return;
-        disk.cylinders[id.track][id.side].push_back({id, Bytes(dump.begin(), dump.begin() + sector_size)});
-        dump = dump.subspan(sector_size);
+        const ByteView data = dump.first(std::min(dump.size(), sector_size));
+        Bytes sector(sector_size);
+        std::ranges::copy(data, sector.begin());
+        disk.cylinders[id.track][id.side].push_back({id, std::move(sector)});
+        dump = dump.subspan(data.size());
     });
     disk.tail.assign(dump.begin(), dump.end());
     return disk;

@@ -50,7 +50,7 @@ struct Disk {
 };
 
 /// A regular disk from its sectors in order: track 0 side 0, track 0 side 1, track 1 side 0 and so on.
-/// Sectors that `dump` is too short for are missing.
+/// A dump may hold only the tracks in use, as DIM files do: the sectors it is too short for are blank.
 Disk disk_from_dump(const Geometry& geometry, ByteView dump);
 Bytes dump_of(const Disk& disk);
 

@@ -83,6 +83,14 @@ TEST_F(Image, WithoutABootSectorTheSizeGivesTheGeometry) {
     }
 }
 
+TEST_F(Image, ADimFileMayHoldOnlyTheTracksInUse) {
+    const std::size_t used = (40 * 18 + 1) * 512 + 100;
+    ASSERT_TRUE(insert("a.dim", dim_image(ByteView(dump).first(used), 2, 80, 9)));
+    EXPECT_EQ(sector(40, 0, 1), dumped(720));
+    EXPECT_EQ(sector(40, 0, 2), joined({ByteView(dump).subspan(721 * 512, 100), Bytes(412)}));
+    EXPECT_EQ(sector(79, 1, 9), Bytes(512));
+}
+
 TEST_F(Image, FdiCommandsBuildATracksOwnLayout) {
     const Bytes block = joined({Bytes{0, 0x01, 0x08, 1, 2, 0x0A, 0, 9, 1, 2, 0x15, 7, 0x19}, Bytes(512, 1),
                                 Bytes{0x1C, 0, 2, 66, 3}, Bytes(1024, 2), Bytes{0x13, 9, 0, 1, 0, 0x1B, 0},
