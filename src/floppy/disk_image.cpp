@@ -37,8 +37,11 @@ DiskImageInfo describe(const ZipStream& stream, ByteView start, const Path& path
     if (disk_size > 0) {
         info.percent = std::min(float(double(stream.size()) * 100 / double(disk_size)), 100.0F);
     }
-    info.writable = !stream.is_zip_entry() && may_write(path) &&
-                    (layout->format == DiskFormat::st || layout->format == DiskFormat::msa);
+    // An MSA file can be read with tracks too long to be written back.
+    const bool can_write_back =
+        layout->format == DiskFormat::st ||
+        (layout->format == DiskFormat::msa && layout->geometry.track_size() <= msa_most_track_size);
+    info.writable = !stream.is_zip_entry() && may_write(path) && can_write_back;
     return info;
 }
 

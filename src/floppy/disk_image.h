@@ -1,7 +1,7 @@
 // A drive and the image file in it.
 //
 // The whole disk is held in memory. A changed ST or MSA file outside an archive is written back when it is
-// ejected; changes to any other image last only until then.
+// ejected, unless its tracks are too long for MSA; changes to any other image last only until then.
 #pragma once
 
 #include <optional>

@@ -12,6 +12,8 @@ namespace mirvo {
 constexpr std::size_t max_image_size = 1 << 20;
 
 constexpr std::size_t msa_header_size = 10;
+/// A track's length is a 16-bit field, and a track stored as it is gives its whole size there.
+constexpr std::size_t msa_most_track_size = 0xFFFF;
 
 enum class DiskFormat { st, msa, dim, fdi };
 

@@ -9,7 +9,6 @@ namespace {
 
 constexpr u8 run_marker = 0xE5;  // followed by the byte and a 16-bit count
 constexpr std::ptrdiff_t run_size = 4;
-constexpr int most_sectors_per_track = 16;
 
 void unpack_track(ByteReader& file, Bytes& dump, std::size_t track_size) {
     for (const std::size_t end = dump.size() + track_size; dump.size() < end;) {
@@ -44,8 +43,6 @@ Bytes packed(ByteView track) {
 }  // namespace
 
 Disk disk_image_decode_msa(const Geometry& geometry, ByteView file) {
-    require(geometry.sectors_per_track >= 1 && geometry.sectors_per_track <= most_sectors_per_track,
-            "The image's geometry is impossible.");
     ByteReader reader(file.subspan(msa_header_size));
     Bytes dump;
     while (std::ssize(dump) < geometry.size()) {

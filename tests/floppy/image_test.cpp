@@ -91,6 +91,32 @@ TEST_F(Image, ADimFileMayHoldOnlyTheTracksInUse) {
     EXPECT_EQ(sector(79, 1, 9), Bytes(512));
 }
 
+TEST_F(Image, AnMsaTrackHoldsAsManySectorsAsTheDiskHasRoomFor) {
+    const Bytes eighteen = st_image(1, 80, 18);
+    ASSERT_TRUE(insert("a.msa", msa_image(eighteen, 1, 80, 18))) << drive_a.error_text;
+    EXPECT_EQ(sector(79, 0, 18), Bytes(eighteen.end() - 512, eighteen.end()));
+    EXPECT_TRUE(disk_image_write_sector(drive_a, {79, 0, 18}, Bytes(512, 9)));
+    ASSERT_TRUE(disk_image_insert(drive_a, "a.msa"));
+    EXPECT_EQ(sector(79, 0, 18), Bytes(512, 9));
+    EXPECT_EQ(sector(0, 0, 1), Bytes(eighteen.begin(), eighteen.begin() + 512));
+
+    const Bytes one_track = mixed_bytes(130 * 512);
+    ASSERT_TRUE(insert("b.msa", msa_image(one_track, 1, 1, 130))) << drive_a.error_text;
+    EXPECT_EQ(sector(0, 0, 130), Bytes(one_track.end() - 512, one_track.end()));
+    EXPECT_FALSE(drive_a.writable) << "its tracks are too long to be written back";
+}
+
+TEST_F(Image, ADiskWithoutSectorsLoadsAndFindsNone) {
+    const std::pair<const char*, Bytes> cases[] = {
+        {"a.msa", msa_image({}, 1, 80, 0)},
+        {"a.dim", dim_image(dump, 0, 80, 9)},
+    };
+    for (const auto& [path, file] : cases) {
+        ASSERT_TRUE(insert(path, file)) << path << ": " << drive_a.error_text;
+        EXPECT_THAT(sector(0, 0, 1), IsEmpty()) << path;
+    }
+}
+
 TEST_F(Image, FdiCommandsBuildATracksOwnLayout) {
     const Bytes block = joined({Bytes{0, 0x01, 0x08, 1, 2, 0x0A, 0, 9, 1, 2, 0x15, 7, 0x19}, Bytes(512, 1),
                                 Bytes{0x1C, 0, 2, 66, 3}, Bytes(1024, 2), Bytes{0x13, 9, 0, 1, 0, 0x1B, 0},
@@ -120,7 +146,7 @@ TEST_F(Image, DamagedFilesAreRefusedWithAReasonAndLeftAlone) {
         {joined({msa, Bytes(1 << 20)}), "too large"},
         {cut(msa), "cut short"},
         {changed(msa, 8, 0xFF), "geometry"},
-        {changed(msa, 3, 0), "geometry"},
+        {changed(msa, 2, 1), "geometry"},
         {changed(as_fdi(), 0x8F, 200), "geometry"},
         {fdi_image(1, {{0, Bytes(10)}}), "Unsupported FDI Track type."},
         {fdi_image(1, {{4, Bytes(9 * 512)}}), "cut short"},

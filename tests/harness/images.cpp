@@ -42,10 +42,12 @@ Bytes st_image(int sides, int tracks, int sectors) {
 Bytes msa_image(ByteView dump, int sides, int tracks, int sectors) {
     Bytes file;
     for (const int value : {0x0E0F, sectors, sides - 1, 0, tracks - 1}) put_be16(file, value);
+    const bool raw_fits = sectors * 512 <= 0xFFFF;
     for (int track = 0; track < sides * tracks; ++track) {
         Bytes data;
         for (const u8 byte : dump.subspan(track * sectors * 512, sectors * 512)) {
-            put_bytes(data, track % 2 == 1 && byte == 0xE5 ? Bytes{0xE5, 0xE5, 0, 1} : Bytes{byte});
+            const bool packed = track % 2 == 1 || !raw_fits;
+            put_bytes(data, packed && byte == 0xE5 ? Bytes{0xE5, 0xE5, 0, 1} : Bytes{byte});
         }
         put_be16(file, data.size());
         put_bytes(file, data);

@@ -16,6 +16,7 @@ Bytes mixed_bytes(std::size_t size, u32 seed = 1);
 Bytes st_image(int sides, int tracks, int sectors);
 
 /// Of each two tracks the first is stored raw, and the second with a run for every byte that needs one.
+/// A track too long for its 16-bit length is always packed.
 Bytes msa_image(ByteView dump, int sides, int tracks, int sectors);
 Bytes dim_image(ByteView dump, int sides, int tracks, int sectors);
 
