@@ -120,7 +120,7 @@ Track decode_track(u8 type, ByteView block, int track, int side) {
 }  // namespace
 
 Disk disk_image_decode_fdi(const Geometry& geometry, ByteView file) {
-    require(geometry.sides >= 1 && geometry.tracks * geometry.sides <= most_descriptors,
+    require(geometry.sides >= 0 && geometry.tracks * geometry.sides <= most_descriptors,
             "The image's geometry is impossible.");
     ByteReader descriptors(file.subspan(descriptors_offset));
     ByteReader blocks(file.subspan(blocks_offset));

@@ -21,6 +21,11 @@ struct Image : SandboxTest {
         return data ? *data : Bytes();
     }
 
+    static Bytes changed(Bytes file, std::size_t at, u8 value) {
+        file[at] = value;
+        return file;
+    }
+
     Bytes dumped(int index) const { return {dump.begin() + 512 * index, dump.begin() + 512 * (index + 1)}; }
 
     Bytes as_fdi() const {
@@ -110,6 +115,7 @@ TEST_F(Image, ADiskWithoutSectorsLoadsAndFindsNone) {
     const std::pair<const char*, Bytes> cases[] = {
         {"a.msa", msa_image({}, 1, 80, 0)},
         {"a.dim", dim_image(dump, 0, 80, 9)},
+        {"a.fdi", changed(as_fdi(), 0x90, 0xFF)},
     };
     for (const auto& [path, file] : cases) {
         ASSERT_TRUE(insert(path, file)) << path << ": " << drive_a.error_text;
@@ -130,10 +136,6 @@ TEST_F(Image, FdiCommandsBuildATracksOwnLayout) {
 }
 
 TEST_F(Image, DamagedFilesAreRefusedWithAReasonAndLeftAlone) {
-    const auto changed = [](Bytes file, std::size_t at, u8 value) {
-        file[at] = value;
-        return file;
-    };
     const auto cut = [](Bytes file) { return Bytes(file.begin(), file.end() - 10); };
     const Bytes msa = msa_image(dump, 2, 80, 9);
     Bytes promising_more{0};
