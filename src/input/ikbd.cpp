@@ -24,9 +24,14 @@ enum Command : u8 {
     joystick_events = 0x14,
     joystick_on_request = 0x15,
     interrogate_joystick = 0x16,
+    joystick_monitoring = 0x17,
+    joystick_keycode = 0x19,
     disable_joysticks = 0x1A,
     set_time_of_day = 0x1B,
     interrogate_time_of_day = 0x1C,
+    memory_load = 0x20,
+    memory_read = 0x21,
+    controller_execute = 0x22,
     reset = 0x80,
 };
 
@@ -73,16 +78,22 @@ void ikbd_report_time_of_day() {
                   bcd(time.hours().count()), bcd(time.minutes().count()), bcd(time.seconds().count())});
 }
 
+// The commands that we do not carry out still take their parameters, or those would be read as commands.
 int parameter_count(u8 command) {
     switch (command) {
     case short_reset:
     case reset:
-    case mouse_button_action: return 1;
+    case mouse_button_action:
+    case joystick_monitoring: return 1;
     case mouse_keycode:
     case mouse_threshold:
-    case mouse_scale: return 2;
+    case mouse_scale:
+    case memory_read:
+    case controller_execute: return 2;
+    case memory_load: return 3;  // the address, and the number of data bytes that follow
     case absolute_mouse: return 4;
     case load_mouse_position: return 5;
+    case joystick_keycode:
     case set_time_of_day: return 6;  // consumed, but the clock stays the host's
     default: return 0;
     }
@@ -132,6 +143,9 @@ void take_parameter(u8 command, int left, u8 value) {
         break;
     case load_mouse_position:
         if (left < 4) set_byte(left >= 2 ? set.mouse_x : set.mouse_y, left % 2, value);
+        break;
+    case memory_load:
+        if (left == 0) ikbd.load_bytes_left = value;
         break;
     default: break;
     }
@@ -193,6 +207,10 @@ auto chunk_fields(IkbdSettings& s) {
 
 void ikbd_write_byte(Access, u8 value) {
     ikbd.set.spare_flag = 0;
+    if (ikbd.load_bytes_left > 0) {
+        --ikbd.load_bytes_left;
+        return;
+    }
     if (ikbd.params_left > 0) return take_parameter(ikbd.command, --ikbd.params_left, value);
     ikbd.command = value;
     ikbd.params_left = parameter_count(value);
@@ -216,7 +234,7 @@ u8 ikbd_fifo_pop() {
 
 void ikbd_io_reset() {
     ikbd.set.mouse_enabled = 1;
-    ikbd.params_left = 0;
+    ikbd.params_left = ikbd.load_bytes_left = 0;
 }
 
 void ikbd_save_state(Bytes& out) {

@@ -40,6 +40,7 @@ struct IkbdState {
     IkbdQueue queue;
     u8 command = 0;
     int params_left = 0;
+    int load_bytes_left = 0;     ///< of a memory load: taken, and dropped
     MouseState mouse;            ///< at the last poll
     MouseState mouse_at_report;  ///< at the last absolute report
     u8 joystick_last = 0;

@@ -41,10 +41,19 @@ TEST_F(Ikbd, AProgramResetsItAndReadsItsClockByInterrupt) {
                 ElementsAre(0x83, 0, 0x02, 0x10));
 }
 
-TEST_F(Ikbd, SettingTheClockRunsNoneOfItsBytesAsCommands) {
-    EXPECT_THAT(reply_to({0x1B, 0x03, 0x12, 0x16, 0x1C, 0x0D, 0x80}), IsEmpty());
-    EXPECT_EQ(ikbd.set.mouse_enabled, 1);
-    EXPECT_THAT(reply_to({0x87, 0x16}), ElementsAre(0xFD, 0, 0));
+TEST_F(Ikbd, CommandsThatItDoesNotCarryOutRunNoneOfTheirParametersAsCommands) {
+    for (const Bytes& command :
+         {Bytes{0x1B, 0x03, 0x12, 0x16, 0x1C, 0x0D, 0x80}, Bytes{0x17, 0x12},
+          Bytes{0x19, 0x12, 0x16, 0x1C, 0x0D, 0x80, 0x01}, Bytes{0x21, 0x12, 0x0D}, Bytes{0x22, 0x16, 0x12},
+          Bytes{0x20, 0x12, 0x0D, 0x03, 0x80, 0x01, 0x1C}, Bytes{0x20, 0x00, 0x00, 0x00}, Bytes{0x87}}) {
+        SCOPED_TRACE(int(command[0]));
+        EXPECT_THAT(reply_to(command), IsEmpty());
+        EXPECT_EQ(ikbd.set.mouse_enabled, 1);
+        EXPECT_THAT(reply_to({0x16}), ElementsAre(0xFD, 0, 0)) << "the next byte is a command again";
+    }
+    reply_to({0x20, 0x00, 0x00, 0x05, 0x12});
+    ikbd_io_reset();
+    EXPECT_THAT(reply_to({0x16}), ElementsAre(0xFD, 0, 0)) << "a reset abandons the load";
 }
 
 TEST_F(Ikbd, KeysAreSentByTheirPlaceOnTheSt) {
