@@ -27,15 +27,15 @@ void machine_init() {
 void machine_reset(Reset kind) {
     if (kind == Reset::cold) std::fill(host_ram() + reset_vectors_size, host_ram() + ram_area_size, 0);
     cpu_reset();
-    io_reset();
+    io_reset(cpu.odometer);
     ym_request_reset();
     dma_sound_reset();
     shifter_reset_line_offset();
 }
 
-void io_reset() {
+void io_reset(i32 stamp) {
     mfp_reset();
-    shifter_reset();
+    shifter_reset(stamp);
     ikbd_io_reset();
     ym_io_reset();
 }

@@ -100,10 +100,11 @@ u32 shifter_video_counter_at(i32 stamp) {
     return shifter.video_counter_base + counter.counter_offset;
 }
 
-void shifter_reset() {
+void shifter_reset(i32 stamp) {
     shifter.video_base_latch = shifter.video_counter_base = 0;
     shifter.image[resolution_register] = shifter.image[line_offset_register] = 0;
-    renderer.render_resolution = 0;
+    // Logged, so that a resolution written earlier in the frame is replayed before it and not after.
+    log_event(stamp, Event::resolution, 0);
 }
 
 u8 shifter_read_register(Access access) { return shifter.image[access.offset]; }
@@ -228,6 +229,8 @@ ChunkCommit load_chunk_shifter(ByteReader& in) {
         shifter.image = image;
         renderer.render_palette = renderer.palette_shadow = palette;
         if (version >= 2) renderer.render_resolution = resolution;
+        // What was logged in this frame belongs to the machine that the load replaces.
+        shifter_log.rewind();
     };
 }
 

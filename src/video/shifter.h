@@ -72,7 +72,8 @@ void shifter_begin_frame();
 /// The address that the shifter is fetching from, as a read at `stamp` sees it.
 u32 shifter_video_counter_at(i32 stamp);
 
-void shifter_reset();
+/// Clears the video base, the resolution and the line offset; the picture is low resolution from `stamp` on.
+void shifter_reset(i32 stamp);
 
 // Register handlers.
 u8 shifter_read_register(Access access);

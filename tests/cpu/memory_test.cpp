@@ -164,7 +164,7 @@ TEST_F(Fetch, ResetWithoutAHookOrOntoAnOddPcIsACrash) {
     EXPECT_EQ(cpu_exec(100), origin);
     EXPECT_EQ(cpu.pc, 0xAB000000 | origin);
     EXPECT_EQ(cpu.odometer, 0);
-    cpu.reset_hook = [] { cpu_add_wait_states(8); };
+    cpu.reset_hook = [](i32) { cpu_add_wait_states(8); };
     step();
     EXPECT_EQ(cpu.odometer, 140);
 
@@ -205,7 +205,7 @@ TEST_F(Fetch, AResetClearsTheRegistersAndDropsPendingLevelsOrHalts) {
 
 // The sanitizers are the judge here, which is why the memory is exactly as large as the processor is told.
 TEST_F(Fetch, RandomBytesNeverHarmTheHost) {
-    cpu.reset_hook = [] {};
+    cpu.reset_hook = [](i32) {};
     i64 cycles = 0;
     for (u32 seed = 0; seed < 300; ++seed) {
         memory = random_bytes(ram_end + fetch_margin, seed);
@@ -247,7 +247,7 @@ TEST_F(Chunk, ALoadRestoresTheModeAndTheHaltAndReadsLaterVersions) {
     ByteReader reader(chunk);
     const ChunkCommit commit = load_chunk_cpu(reader);
     EXPECT_TRUE(reader.at_end());
-    cpu.reset_hook = [] {};
+    cpu.reset_hook = [](i32) {};
     commit();
     EXPECT_NE(cpu.reset_hook, nullptr) << "the chunk holds no more than the registers";
     EXPECT_EQ(cpu.sr, 0x2700);

@@ -146,7 +146,7 @@ TEST_F(Vectors, GiveTheRecordedRegistersMemoryAndCycles) {
     map(0x1000000);
     watch_writes();
     std::ranges::fill(memory, 0);
-    cpu.reset_hook = [] {};
+    cpu.reset_hook = [](i32) {};
     int count = 0;
     for (const auto& entry : std::filesystem::directory_iterator(vectors)) {
         const Path& file = entry.path();

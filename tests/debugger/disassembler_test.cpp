@@ -200,7 +200,7 @@ struct ProcessorLength : CpuTest {
         cpu_reset();
         for (unsigned n = 0; n < 8; ++n) cpu.a(n) = origin + 2;
         cpu.sr |= ccr;
-        cpu.reset_hook = [] {};
+        cpu.reset_hook = [](i32) {};
         if (opcode == rts || opcode == rte || opcode == rtr) {
             // RTS takes a long from the stack; RTE and RTR a word and then a long.
             cpu.a(7) = stack_top;

@@ -12,6 +12,7 @@
 #include "machine/rom.h"
 #include "machine/scheduler.h"
 #include "screenshot/capture.h"
+#include "video/renderer.h"
 
 namespace mirvo {
 namespace {
@@ -277,21 +278,23 @@ TEST_F(Snapshot, TheTosEntryIsChosenByItsPathAndNotByItsId) {
     EXPECT_EQ(tos.path, "tos.rom");
 }
 
-// The renderer's palette is in the chunk, so a program that set its colours long ago gets them back.
+// The renderer's palette and resolution are in the chunk, so a program that set them long ago gets them back.
 using SnapshotColours = MachineTest;
 
-TEST_F(SnapshotColours, ComeBackWithoutAPaletteWrite) {
-    boot("move.w #0x700,PALETTE; 1: bra.s 1b");
+TEST_F(SnapshotColours, ComeBackWithTheResolutionWithoutAWrite) {
+    boot("move.w #0x700,PALETTE; move.b #1,RESOLUTION; 1: bra.s 1b");
     run_frames(2);
     shot_capture_screen();
     const Thumbnail red = capture_image;
     ASSERT_TRUE(snapshot_save("red"));
     io_write_word(0xFF8240, 0x070, 0);
+    io_write_byte(0xFF8260, 0, 0);
     run_frames(2);
     ASSERT_TRUE(snapshot_load("red"));
     run_frames(2);
     shot_capture_screen();
     EXPECT_TRUE(capture_image == red);
+    EXPECT_EQ(renderer.render_resolution, 1U) << "the reset that the load makes is not replayed after it";
 }
 
 }  // namespace

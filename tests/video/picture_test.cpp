@@ -66,6 +66,15 @@ struct Picture : MachineTest {
         return colours;
     }
 
+    // The 640 medium-resolution pixels of a display row, two to each pair of host pixels.
+    static std::vector<int> shown_medium(int row) {
+        std::vector<int> colours;
+        for (int x = first_column; x < first_column + 320; ++x) {
+            for (const int half : {0, 16}) colours.push_back(colour_number(u16(pixel(x, row) >> half)));
+        }
+        return colours;
+    }
+
     // The pixels that the screen data from `offset` on holds.
     std::vector<int> stored(int offset, int count, int skipped = 0, int planes = 4) const {
         std::vector<int> colours(count);
@@ -167,11 +176,18 @@ TEST_F(Picture, TheResolutionSwitchScrollsTheRestOfTheFrame) {
 TEST_F(Picture, MediumResolutionBeginsWithTheNextLine) {
     show({{cycle_at(63, 200), "move.b d1,(a2)"}, {cycle_at(280, 200), "move.b d0,(a2)"}});
     EXPECT_EQ(shown(first_row, first_column, 320), stored(0, 320));
-    std::vector<int> colours;
-    for (int x = first_column; x < 360; ++x) {
-        for (const int half : {0, 16}) colours.push_back(colour_number(u16(pixel(x, first_row + 1) >> half)));
-    }
-    EXPECT_EQ(colours, stored(160, 640, 0, 2));
+    EXPECT_EQ(shown_medium(first_row + 1), stored(160, 640, 0, 2));
+}
+
+// The reset clears the video base as well, so the program sets it again for the next frame.
+TEST_F(Picture, AResetInstructionShowsLowResolutionFromTheNextLine) {
+    show({{cycle_at(63, 200), "move.b d1,(a2)"},
+          {cycle_at(150, 200), "reset"},
+          {cycle_at(200, 0), "move.b d3,(a3)"}},
+         "moveq #7,d3; lea VIDEO_BASE_HIGH,a3");
+    EXPECT_EQ(shown_medium(first_row + 87), stored(87 * 160, 640, 0, 2));
+    EXPECT_EQ(shown(first_row + 88, first_column, 320), stored(88 * 160, 320));
+    EXPECT_EQ(shown(first_row + 199, first_column, 320), stored(199 * 160, 320));
 }
 
 TEST_F(Picture, OnlyAnSteHasALineOffsetAndAWritableCounter) {
@@ -197,6 +213,7 @@ TEST_F(Picture, AWriteToTheScreenShowsOnlyIfItIsAheadOfTheBeam) {
 
 TEST_F(Picture, AFullLogDropsTheWritesThatDoNotFit) {
     boot();
+    run_frames(1);  // the power-on reset is in the first frame's log
     for (i32 stamp = 0; stamp < 90'000; ++stamp) poke_word(0xFF8240, u16(1 + stamp % 2), stamp);
     EXPECT_EQ(shifter_log.written().size(), 80'000U);
     run_frames(1);

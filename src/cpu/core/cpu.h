@@ -30,7 +30,7 @@ struct CpuContext {
     /// The host memory that holds every fetch region. Branches do not look regions up, so this is what
     /// stops a runaway program.
     ByteView code_memory;
-    void (*reset_hook)() = nullptr;  ///< called by the RESET instruction
+    void (*reset_hook)(i32 stamp) = nullptr;  ///< called by the RESET instruction, with its cycle
 
     std::array<u32, 16> registers{};  ///< D0-D7, A0-A7; A7 is the active stack pointer
     u32 asp = 0;                      ///< the inactive stack pointer

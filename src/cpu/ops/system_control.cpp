@@ -58,7 +58,7 @@ Next op_move_from_usp(u16 opcode) {
 
 Next op_reset(u16) {
     if (!cpu.reset_hook) return Next::exit_at_pc;
-    call_machine([](i32) { cpu.reset_hook(); });
+    call_machine([](i32 stamp) { cpu.reset_hook(stamp); });
     return finish(132);
 }
 
