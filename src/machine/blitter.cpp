@@ -46,46 +46,62 @@ struct Channel {
     void save(u32 registers) const { blitter_image.set_long_word(registers + 4, address & address_mask); }
 };
 
+// The logical operation's four bits are its truth table: which of the four combinations of a source and a
+// destination bit give a 1.
+struct Truth {
+    u16 both, source_only, destination_only, neither;
+
+    explicit Truth(unsigned operation)
+        : both(row(operation, 0)),
+          source_only(row(operation, 1)),
+          destination_only(row(operation, 2)),
+          neither(row(operation, 3)) {}
+
+    u16 of(u16 s, u16 d) const {
+        return u16((s & d & both) | (s & ~d & source_only) | (~s & d & destination_only) |
+                   (~s & ~d & neither));
+    }
+
+    static u16 row(unsigned operation, unsigned number) { return bit(operation, number) ? 0xFFFF : 0; }
+};
+
+// The halftone operation's four ways of making the source term of a word.
+enum class SourceTerm { ones, halftone, source, source_and_halftone };
+
 // One blit, with its registers read once.
 class Blit {
 public:
     Blit()
         : words_(((blitter_image.word(x_count) - 1) & 0xFFFF) + 1),
           operation_(blitter_image[logical_operation] & 15),
-          halftone_operation_(blitter_image[halftone_operation] & 3),
+          source_term_(SourceTerm(blitter_image[halftone_operation] & 3)),
           skew_(blitter_image[skew] & skew_count),
           extra_first_read_(blitter_image[skew] & fxsr),
           no_final_read_(blitter_image[skew] & nfsr),
           smudge_(blitter_image[control] & smudge),
           line_(blitter_image[control] & line_number),
           source_reads_(words_ + (extra_first_read_ ? 1 : 0) - (no_final_read_ ? 1 : 0)),
-          backwards_(Channel::backwards(source_.x_increment)),
           line_step_(Channel::backwards(destination_.y_increment) ? -1 : 1),
           masks_{blitter_image.word(end_masks), blitter_image.word(end_masks + 2),
-                 blitter_image.word(end_masks + 4)} {
-        // The operation's four bits are its truth table.
-        const auto row = [this](unsigned number) { return u16(bit(operation_, number) ? 0xFFFF : 0); };
-        both_ = row(0), source_only_ = row(1), destination_only_ = row(2), neither_ = row(3);
+                 blitter_image.word(end_masks + 4)},
+          truth_(operation_) {
+        for (unsigned number = 0; number < halftone_.size(); ++number) {
+            halftone_[number] = blitter_image.word(halftone_ram + 2 * number);
+        }
     }
 
-    void run_line() {
-        if (operation_ == keep_destination) return skip_line();
-        reads_left_ = source_reads_;
-        if (extra_first_read_) next_source_word(true);
-        for (u32 word = 1; word <= words_; ++word) {
-            const bool last = word == words_;
-            next_source_word(!last || !no_final_read_);
-
-            // A line of one word has the first mask alone.
-            const u16 mask = masks_[word == 1 ? 0 : last ? 2 : 1];
-            const u16 s = source_operand();
-            const u16 d = ram_read_word(destination_.address);
-            const u16 result = (s & d & both_) | (s & ~d & source_only_) | (~s & d & destination_only_) |
-                               (~s & ~d & neither_);
-            ram_write_word(destination_.address, u16((result & mask) | (d & ~mask)));
-            destination_.step(last);
+    // What the words are made of and which way the source runs are chosen here, once for all of them.
+    void run(u32 lines) {
+        if (operation_ == keep_destination) {
+            while (lines-- > 0) skip_line();
+            return;
         }
-        next_line();
+        switch (source_term_) {
+        case SourceTerm::ones: return run_lines<SourceTerm::ones>(lines);
+        case SourceTerm::halftone: return run_lines<SourceTerm::halftone>(lines);
+        case SourceTerm::source: return run_lines<SourceTerm::source>(lines);
+        case SourceTerm::source_and_halftone: return run_lines<SourceTerm::source_and_halftone>(lines);
+        }
     }
 
     // Writes back what the hardware leaves in its registers: the addresses and the halftone line move on.
@@ -99,27 +115,71 @@ public:
     i64 cycles_per_line() const { return cycles_per_word[operation_] * words_; }
 
 private:
-    // The buffer moves on by a word at every step. A new word comes in at the end that the blit moves away
-    // from; when a read is left out, that end keeps the word it had, and the end mask hides it. The Y
-    // increment follows the line's last read, wherever that falls.
-    void next_source_word(bool read) {
-        u32 word = backwards_ ? buffer_ >> 16 : buffer_ & 0xFFFF;
-        if (read) {
-            word = ram_read_word(source_.address);
-            source_.step(--reads_left_ == 0);
-        }
-        buffer_ = backwards_ ? buffer_ >> 16 | word << 16 : buffer_ << 16 | word;
+    template <SourceTerm term>
+    void run_lines(u32 lines) {
+        if (Channel::backwards(source_.x_increment)) return run_lines<term, true>(lines);
+        run_lines<term, false>(lines);
     }
 
-    u16 source_operand() const {
-        const auto skewed = u16(buffer_ >> skew_);
-        const u16 halftone = blitter_image.word(halftone_ram + 2 * (smudge_ ? skewed & 15 : line_));
-        switch (halftone_operation_) {
-        case 0: return 0xFFFF;
-        case 1: return halftone;
-        case 2: return skewed;
-        default: return skewed & halftone;
+    // Everything the loop uses is copied into locals: a store into RAM could otherwise be taken to change the
+    // members, and the memory block's pointer, which would then be read again for every word.
+    template <SourceTerm term, bool backwards>
+    void run_lines(u32 lines) {
+        Channel source = source_, destination = destination_;
+        u32 buffer = buffer_;
+        unsigned line = line_;
+        const Truth truth = truth_;
+        const std::array<u16, 3> masks = masks_;
+        const std::array<u16, 16> halftone = halftone_;
+        const u32 words = words_, source_reads = source_reads_;
+        const bool smudging = smudge_, extra_first_read = extra_first_read_, no_final_read = no_final_read_;
+        const unsigned shift = skew_;
+        const int line_step = line_step_;
+        u8* const ram = host_ram();
+        const auto read = [ram](u32 address) { return load_host<u16>(ram + (address & ram_mask)); };
+
+        for (; lines > 0; --lines) {
+            u32 reads_left = source_reads;
+            // The buffer moves on by a word at every step. A new word comes in at the end that the blit moves
+            // away from; when a read is left out, that end keeps the word it had, and the end mask hides it.
+            // The Y increment follows the line's last read, wherever that falls.
+            const auto next_source_word = [&](bool reading) {
+                u32 word = backwards ? buffer >> 16 : buffer & 0xFFFF;
+                if (reading) {
+                    word = read(source.address);
+                    source.step(--reads_left == 0);
+                }
+                buffer = backwards ? buffer >> 16 | word << 16 : buffer << 16 | word;
+            };
+
+            const auto write_word = [&](u16 mask, bool last) {
+                next_source_word(!last || !no_final_read);
+                const auto skewed = u16(buffer >> shift);
+                u16 s = 0xFFFF;
+                if constexpr (term == SourceTerm::source) {
+                    s = skewed;
+                } else if constexpr (term != SourceTerm::ones) {
+                    const u16 pattern = halftone[smudging ? skewed & 15 : line];
+                    s = term == SourceTerm::halftone ? pattern : u16(skewed & pattern);
+                }
+
+                const u32 at = destination.address & ram_mask;
+                const u16 d = load_host<u16>(ram + at);
+                const auto result = u16((truth.of(s, d) & mask) | (d & ~mask));
+                if (ram_is_writable(at)) store_host(ram + at, result);
+                destination.step(last);
+            };
+
+            // A line of one word has the first mask alone.
+            if (extra_first_read) next_source_word(true);
+            write_word(masks[0], words == 1);
+            for (u32 word = 2; word < words; ++word) write_word(masks[1], false);
+            if (words > 1) write_word(masks[2], true);
+            line = (line + line_step) & line_number;
         }
+        source_ = source, destination_ = destination;
+        buffer_ = buffer;
+        line_ = line;
     }
 
     // Nothing is written, so only the addresses and the halftone line have to move.
@@ -136,14 +196,16 @@ private:
     Channel source_{source_registers};
     Channel destination_{destination_registers};
     u32 words_;
-    unsigned operation_, halftone_operation_, skew_;
+    unsigned operation_;
+    SourceTerm source_term_;
+    unsigned skew_;
     bool extra_first_read_, no_final_read_, smudge_;
     unsigned line_;
-    u32 source_reads_, reads_left_ = 0;
-    bool backwards_;
+    u32 source_reads_;
     int line_step_;
     std::array<u16, 3> masks_;
-    u16 both_ = 0, source_only_ = 0, destination_only_ = 0, neither_ = 0;
+    Truth truth_;
+    std::array<u16, 16> halftone_{};
     u32 buffer_ = 0;
 };
 
@@ -156,7 +218,7 @@ void blitter_run() {
         return;
     }
     Blit blit;
-    for (u32 line = 0; line < lines; ++line) blit.run_line();
+    blit.run(lines);
     blit.finish();
     cpu_add_wait_states(8 + blit.cycles_per_line() * lines);
 }
