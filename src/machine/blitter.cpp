@@ -122,7 +122,7 @@ private:
     }
 
     // Everything the loop uses is copied into locals: a store into RAM could otherwise be taken to change the
-    // members, and the memory block's pointer, which would then be read again for every word.
+    // members, which would then be read again for every word.
     template <SourceTerm term, bool backwards>
     void run_lines(u32 lines) {
         Channel source = source_, destination = destination_;
@@ -135,8 +135,6 @@ private:
         const bool smudging = smudge_, extra_first_read = extra_first_read_, no_final_read = no_final_read_;
         const unsigned shift = skew_;
         const int line_step = line_step_;
-        u8* const ram = host_ram();
-        const auto read = [ram](u32 address) { return load_host<u16>(ram + (address & ram_mask)); };
 
         for (; lines > 0; --lines) {
             u32 reads_left = source_reads;
@@ -146,7 +144,7 @@ private:
             const auto next_source_word = [&](bool reading) {
                 u32 word = backwards ? buffer >> 16 : buffer & 0xFFFF;
                 if (reading) {
-                    word = read(source.address);
+                    word = ram_read_word(source.address);
                     source.step(--reads_left == 0);
                 }
                 buffer = backwards ? buffer >> 16 | word << 16 : buffer << 16 | word;
@@ -163,10 +161,8 @@ private:
                     s = term == SourceTerm::halftone ? pattern : u16(skewed & pattern);
                 }
 
-                const u32 at = destination.address & ram_mask;
-                const u16 d = load_host<u16>(ram + at);
-                const auto result = u16((truth.of(s, d) & mask) | (d & ~mask));
-                if (ram_is_writable(at)) store_host(ram + at, result);
+                const u16 d = ram_read_word(destination.address);
+                ram_write_word(destination.address, u16((truth.of(s, d) & mask) | (d & ~mask)));
                 destination.step(last);
             };
 
@@ -175,7 +171,7 @@ private:
             write_word(masks[0], words == 1);
             for (u32 word = 2; word < words; ++word) write_word(masks[1], false);
             if (words > 1) write_word(masks[2], true);
-            line = (line + line_step) & line_number;
+            line = line_after(line, line_step);
         }
         source_ = source, destination_ = destination;
         buffer_ = buffer;
@@ -191,7 +187,9 @@ private:
         next_line();
     }
 
-    void next_line() { line_ = (line_ + line_step_) & line_number; }
+    void next_line() { line_ = line_after(line_, line_step_); }
+
+    static unsigned line_after(unsigned line, int step) { return (line + step) & line_number; }
 
     Channel source_{source_registers};
     Channel destination_{destination_registers};
