@@ -139,8 +139,7 @@ struct Vectors : CpuTest {
 };
 
 TEST_F(Vectors, GiveTheRecordedRegistersMemoryAndCycles) {
-    const char* named = std::getenv("MIRVO_CPU_VECTORS");
-    const Path vectors = Path(SOURCE_DIR) / (named ? named : "../shared/cpu-vectors");
+    const Path vectors = test_data("MIRVO_CPU_VECTORS", "../shared/cpu-vectors");
     if (!is_directory(vectors)) GTEST_SKIP() << "No vectors in " << vectors;
 
     map(0x1000000);

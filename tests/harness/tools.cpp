@@ -47,9 +47,9 @@ Bytes assemble_rom(const std::string& source) {
 
 Bytes check_rom() { return contents_of(BINARY_DIR "/check.rom"); }
 
-Path tos_images() {
-    const char* named = std::getenv("MIRVO_TOS_IMAGES");
-    return Path(SOURCE_DIR) / (named ? named : "../shared/tos");
+Path test_data(const char* variable, const char* fallback) {
+    const char* named = std::getenv(variable);
+    return Path(SOURCE_DIR) / (named ? named : fallback);
 }
 
 }  // namespace mirvo

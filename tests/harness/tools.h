@@ -26,7 +26,11 @@ Bytes assemble_rom(const std::string& source);
 
 Bytes check_rom();
 
-/// The folder of real TOS images to run, named by MIRVO_TOS_IMAGES. It may be missing.
-Path tos_images();
+/// A folder of test data that the project does not hold: the one that `variable` names, or else the one
+/// at `fallback` beside the project. It may be missing.
+Path test_data(const char* variable, const char* fallback);
+
+/// The real TOS images to run.
+inline Path tos_images() { return test_data("MIRVO_TOS_IMAGES", "../shared/tos"); }
 
 }  // namespace mirvo
