@@ -63,7 +63,6 @@ ChunkCommit load_chunk_main(ByteReader& in) {
     return [model, disk, tos_step = version >= 2 ? read_named_tos(in) : ChunkCommit([] {})] {
         settings.machine_type = model;
         settings.drive_a_path = disk;
-        disk_image_insert(drive_a, disk);
         tos_step();
     };
 }
@@ -96,6 +95,8 @@ bool snapshot_load(const Path& path) {
         const ChunkCommit commit = snapshot_decode(snapshot_read_file(path));
         machine_reset(Reset::cold);
         commit();
+        // Only now that the machine has its time back can the disk slide in at the snapshot's moment.
+        disk_image_insert(drive_a, settings.drive_a_path);
         // The TOS file may have been replaced since, and its old vectors would make every reset crash.
         if (tos.loaded) rom_copy_reset_vectors();
     });

@@ -47,6 +47,7 @@ struct MfpState {
     RegisterImage image = [] {
         RegisterImage blank{};
         for (std::size_t even = 0; even < blank.size(); even += 2) blank[even] = 0xFF;
+        blank[mfp_register::gpip] = 1U << unsigned(MfpLine::acia) | 1U << unsigned(MfpLine::floppy);  // idle
         return blank;
     }();
     std::array<MfpTimer, 4> timers;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "cpu/core/cpu.h"
 #include "floppy/zip_stream.h"
 #include "host/host.h"
 #include "support/byte_order.h"
@@ -151,6 +152,7 @@ bool disk_image_insert(DiskImage& drive, const std::string& path) {
     try {
         require(path.size() >= 2, "No image is named.");
         drive = disk_image_load(path);
+        drive.sliding_until = cpu.odometer + disk_sliding_cycles;
     } catch (const Failure& failure) {
         drive.error_text = failure.what();
     }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "board/time_base.h"
 #include "floppy/formats.h"
 
 namespace mirvo {
@@ -18,6 +19,9 @@ struct DiskImageInfo {
     bool writable = false;
 };
 
+/// How long a disk that goes in or out covers the drive's write-protect sensor: half a second.
+constexpr i32 disk_sliding_cycles = 4'000'000;
+
 struct DiskImage {
     bool loaded = false;
     bool writable = false;
@@ -25,7 +29,8 @@ struct DiskImage {
     std::string path;
     DiskLayout file_layout;  ///< as it was loaded
     Disk disk;
-    std::string error_text;  ///< why the last insert failed
+    std::string error_text;        ///< why the last insert failed
+    i32 sliding_until = -max_lag;  ///< the cycle at which the disk that went in is past the sensor
 };
 
 /// The controller works on this drive, whichever the ST selects.
@@ -37,7 +42,8 @@ inline DiskImage drive_a;
 /// What a file holds, or nothing if it is no disk image.
 std::optional<DiskImageInfo> disk_image_probe(const std::string& path);
 
-/// Ejects the drive's image and loads another. If that fails, the drive is empty.
+/// Ejects the drive's image and loads another, which slides past the write-protect sensor from the machine's
+/// current cycle on. If that fails, the drive is empty.
 bool disk_image_insert(DiskImage& drive, const std::string& path);
 
 /// Writes a changed image back. If that fails, the user is told, and the changes go to a rescue file.

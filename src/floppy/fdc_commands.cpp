@@ -15,13 +15,7 @@
 namespace mirvo {
 namespace {
 
-// Status bits.
-constexpr i32 busy = 0x01;
-constexpr i32 track_zero = 0x04;
-constexpr i32 record_not_found = 0x10;
-constexpr i32 spun_up = 0x20;
-constexpr i32 write_protected = 0x40;
-constexpr i32 motor_running = 0x80;
+using namespace fdc_status;
 
 // Command bits. Verifying, the track update and the data marks are not modelled.
 constexpr unsigned settle_bit = 2;
@@ -152,7 +146,7 @@ void refuse_write(i32 stamp, i32 reason) {
 
 void fdc_cmd_write_sector(i32 stamp) {
     become_busy();
-    if (settings.floppy_a_protected) return refuse_write(stamp, write_protected);
+    if (fdc_write_protected(stamp)) return refuse_write(stamp, write_protected);
     if (!disk_image_write_sector(drive_a, wanted_sector(), dma_from_ram<sector_size>())) {
         return refuse_write(stamp, record_not_found);
     }
@@ -162,7 +156,7 @@ void fdc_cmd_write_sector(i32 stamp) {
 
 void fdc_cmd_write_track(i32 stamp) {
     become_busy();
-    if (settings.floppy_a_protected) return refuse_write(stamp, write_protected);
+    if (fdc_write_protected(stamp)) return refuse_write(stamp, write_protected);
     disk_image_format_track(drive_a, fdc.track, side_select(), dma_from_ram<raw_track_size>());
     osd_set_text(osd_floppy_line, "FDC WRITE TRACK");
     complete_after(stamp, short_delay + track_write_delay, spun_up);
@@ -195,6 +189,10 @@ void stop_motor() {
 }
 
 }  // namespace
+
+bool fdc_write_protected(i32 stamp) {
+    return !drive_a.loaded || settings.floppy_a_protected || stamp < drive_a.sliding_until;
+}
 
 void fdc_write_command(u8 command, i32 stamp) {
     const int kind = command >> 4;

@@ -2,6 +2,7 @@
 
 #include "board/mfp.h"
 #include "cpu/core/cpu.h"
+#include "floppy/disk_image.h"
 #include "floppy/fdc.h"
 #include "machine/frame_runner.h"
 #include "video/shifter.h"
@@ -154,6 +155,7 @@ void move_times_back() {
     cpu.odometer -= cycles_per_frame;
     mfp_next_frame();
     if (fdc.timing_state != FdcTimingState::idle) move_back_one_frame(fdc.completion_time);
+    move_back_one_frame(drive_a.sliding_until);
     move_back_one_frame(scheduler.acia_next);
     move_back_one_frame(scheduler.hbl_next);
     scheduler.vbl_next = vbl_cycle;

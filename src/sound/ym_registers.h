@@ -16,6 +16,7 @@ constexpr unsigned mixer = 7;
 constexpr unsigned volume_a = 8, volume_b = 9, volume_c = 10;
 constexpr unsigned envelope_fine = 11, envelope_coarse = 12, envelope_shape = 13;
 constexpr unsigned port_a = 14;  ///< bit 0 selects the floppy's side
+constexpr unsigned port_b = 15;  ///< the printer port
 }  // namespace ym_register
 
 struct YmPorts {

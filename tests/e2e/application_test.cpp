@@ -95,6 +95,8 @@ TEST_F(Application, SigtermWritesAChangedDiskBack) {
     write_file("a.st", image);
     write_file(default_tos_path, assemble_rom(R"(
         set_ym 14,#5; set_dma_address 0x20000
+        move.w #0x180,DMA_MODE
+     2: move.w FDC,d0; btst #6,d0; bne.s 2b     | until the disk has slid in
         move.w #0x184,DMA_MODE; move.w #2,FDC; move.w #0x190,DMA_MODE; move.w #1,FDC
         move.w #0x180,DMA_MODE; move.w #0xa0,FDC
      1: btst #5,GPIP; bne.s 1b

@@ -39,7 +39,14 @@ struct Controller : MachineTest {
     Controller() {
         settings.ym_sound_enabled = settings.dac_sound_enabled = false;
         write_file("a.st", st_image(2, 80, 9));
-        disk_image_insert(drive_a, "a.st");
+        insert_settled("a.st");
+    }
+
+    // A disk that has been in the drive for a while, so that it no longer covers the write-protect sensor.
+    static bool insert_settled(const Path& path) {
+        const bool inserted = disk_image_insert(drive_a, path);
+        drive_a.sliding_until = -max_lag;
+        return inserted;
     }
 
     static void run_until_done() {
@@ -79,7 +86,7 @@ TEST_F(Controller, AProgramRewritesAFileOnADiskMadeByMtools) {
         // The file's data starts at logical sector 14: track 0, side 1, sector 6.
         write_text("note.txt", std::string(3000, 'a'));
         run_command("rm -f m.st; mformat -C -f 720 -i m.st :: && mcopy -i m.st note.txt ::");
-        ASSERT_TRUE(disk_image_insert(drive_a, "m.st"));
+        ASSERT_TRUE(insert_settled("m.st"));
         settings.fast_disk = fast;
         fdc = {.track = 7};
         boot(driver + waiting + R"(
@@ -139,7 +146,7 @@ TEST_F(Controller, AProgramFormatsAWholeDiskToAnotherGeometry) {
     settings.fast_disk = true;
     write_file("b.msa", msa_image(st_image(1, 3, 9), 1, 3, 9));
     for (const auto& [path, tracks] : {std::pair{"a.st", 81}, {"b.msa", 4}}) {
-        ASSERT_TRUE(disk_image_insert(drive_a, path));
+        ASSERT_TRUE(insert_settled(path));
         boot(driver + text(R"(moveq #0,d3
              4: seek d3; set_ym 14,#5; transfer 0x100, 0xf0, 0x20000, 1, 31; set_ym 14,#4; command 0x180, 0xf0
                 addq.w #1,d3; cmp.w #%d,d3; bne 4b; st 0xfff)",
@@ -156,7 +163,7 @@ TEST_F(Controller, APollingProgramSeesAProtectedDiskRefuse) {
     settings.floppy_a_protected = true;
     boot(driver + "command 0x80, 0x0b; transfer 0x100, 0xa0, 0x20000, 1, 1; command 0x180, 0xf0; st 0xfff");
     run_until_done();
-    EXPECT_THAT(ram_words(results, 3), ElementsAre(0xA4, 0xC0, 0xC0));
+    EXPECT_THAT(ram_words(results, 3), ElementsAre(0xE4, 0xC0, 0xC0));
     EXPECT_FALSE(drive_a.dirty);
 }
 
@@ -273,12 +280,64 @@ TEST_F(Controller, TheModeRegisterChoosesWhatTheWindowShows) {
     fdc.track = 0;
     write(0x80, 0x68);
     complete();
-    poke_word(0xFF8606, 0x80);
-    EXPECT_EQ(io_read_word(0xFF8604, 0), 0xA0);
-    EXPECT_TRUE(interrupting()) << "reading the status leaves the line";
     write(0x82, 5);
     EXPECT_EQ(fdc.track, i32(0xFFFFFF05));
     EXPECT_EQ(io_read_word(0xFF8604, 0), 0xFF05);
+}
+
+TEST_F(Controller, ReadingTheStatusReleasesTheInterruptLineAndLeavesTheRequest) {
+    boot("move.b #0x80,IERB");
+    EXPECT_EQ(peek(0xFFFA01) & 0x30, 0x30) << "nothing drives the lines before the first command";
+    write(0x80, 0x0B);
+    run_frames(1);
+    ASSERT_TRUE(interrupting());
+    for (const u16 other : {0x82, 0x84, 0x86, 0x90}) {
+        poke_word(0xFF8606, other);
+        io_read_word(0xFF8604, 0);
+        EXPECT_TRUE(interrupting()) << std::hex << other;
+    }
+    poke_word(0xFF8606, 0x80);
+    EXPECT_EQ(io_read_word(0xFF8604, 0), 0xA4);
+    EXPECT_FALSE(interrupting());
+    EXPECT_TRUE(bit(peek(0xFFFA0D), 7)) << "the request made stays pending";
+}
+
+// A TOS learns of a new disk from bit 6 of the status, which the sensor sets while it is covered.
+TEST_F(Controller, TheWriteProtectSensorIsCoveredByNoDiskAProtectedOneAndOneThatSlides) {
+    boot();
+    const auto status_shown = [] {
+        poke_word(0xFF8606, 0x80);
+        return io_read_word(0xFF8604, cpu.odometer);
+    };
+    // Leaves the status of a sector read, whose other bits a covered sensor keeps.
+    const auto writing_is_refused = [] {
+        write(0x84, 1);
+        write(0x80, 0xA0);
+        complete();
+        return std::exchange(fdc.status, 0x80) == 0xC0;
+    };
+    EXPECT_FALSE(writing_is_refused());
+    EXPECT_EQ(status_shown(), 0x80);
+
+    settings.floppy_a_protected = true;
+    EXPECT_TRUE(writing_is_refused());
+    EXPECT_EQ(status_shown(), 0xC0);
+    settings.floppy_a_protected = false;
+
+    run_frames(1);
+    ASSERT_TRUE(disk_image_insert(drive_a, "a.st"));
+    EXPECT_TRUE(writing_is_refused());
+    EXPECT_EQ(status_shown(), 0xC0);
+    run_frames(disk_sliding_cycles / cycles_per_frame);
+    EXPECT_EQ(status_shown(), 0xC0) << "half a second has not passed yet";
+    run_frames(1);
+    EXPECT_EQ(status_shown(), 0x80) << "after half a second";
+    EXPECT_FALSE(writing_is_refused());
+
+    disk_image_eject(drive_a);
+    run_frames(50);
+    EXPECT_TRUE(writing_is_refused()) << "an empty drive";
+    EXPECT_EQ(status_shown(), 0xC0);
 }
 
 TEST_F(Controller, AnAddressWrittenDuringATransferStands) {
