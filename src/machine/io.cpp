@@ -115,18 +115,22 @@ struct IoPage {
         write_byte.assign(offsets, write);
         write_word.assign(offsets, write_high_half<write>);
     }
+
+    // No chip answers there, so the bus times out on reads and writes alike.
+    constexpr void refuse(Offsets offsets) {
+        read_byte.assign(offsets, io_read_refused<u8>);
+        read_word.assign(offsets, io_read_refused<u16>);
+        write_byte.assign(offsets, io_write_unmapped<u8>);
+        write_word.assign(offsets, io_write_unmapped<u16>);
+    }
 };
 
 constexpr Offsets whole_page{0x00, 0xFF, 1};
 
-// No chip answers, so the bus times out on reads and writes alike. That is how a program learns which
-// chips a machine has.
+// A program learns from the bus errors which chips a machine has.
 constexpr IoPage unassigned_page = [] {
     IoPage page;
-    page.read_byte.assign(whole_page, io_read_refused<u8>);
-    page.read_word.assign(whole_page, io_read_refused<u16>);
-    page.write_byte.assign(whole_page, io_write_unmapped<u8>);
-    page.write_word.assign(whole_page, io_write_unmapped<u16>);
+    page.refuse(whole_page);
     return page;
 }();
 
@@ -202,6 +206,7 @@ constexpr IoPage dma_sound_page = [] {
     }
     page.odd_reader<dma_sound_read_register>({0x09, 0x0D});
     page.read_word.assign({0x22}, dma_sound_read_microwire_w);
+    page.refuse({0x40, 0xFF, 1});  // the sound chip decodes only the first 64 bytes of the page
     return page;
 }();
 
@@ -219,13 +224,20 @@ constexpr IoPage joypad_page{.ste_only = true};
 
 void mfp_wait() { cpu_add_wait_states(4); }
 
+// On the STE the monitor's sense line reaches the MFP through an exclusive OR with DMA sound's signal that
+// a buffer plays. A TOS for the STE knows, and undoes it when it looks for a change of monitor.
+u8 read_gpip(Access access) {
+    const u8 gpip = mfp_read_gpip(access);
+    return machine_is_ste() && dma_sound_playing(access.stamp) ? gpip & 0x7F : gpip;
+}
+
 constexpr IoPage mfp_page = [] {
     using namespace mfp_register;
     constexpr Offsets past_the_registers{0x30, 0xFE};
     IoPage page;
     page.read_byte.assign({0x01, 0x2F}, mfp_read_register);
     page.read_word.assign({0x00, 0x2E}, mfp_read_register_w);
-    page.odd_reader<mfp_read_gpip>({gpip});
+    page.odd_reader<read_gpip>({gpip});
     page.odd_reader<mfp_read_timer_data>({tadr, tddr});
     page.read_word.assign(past_the_registers, io_read_refused<u16>);
 

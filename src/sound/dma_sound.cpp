@@ -151,6 +151,11 @@ void dma_sound_mix_into(std::span<i32> mix) {
     for (std::size_t i = 0; i < mix.size(); ++i) mix[i] += state.frame_samples[i * step >> 16];
 }
 
+bool dma_sound_playing(i32 stamp) {
+    dma_sound_run_until(stamp);
+    return playing();
+}
+
 u8 dma_sound_read_register(Access access) {
     dma_sound_run_until(access.stamp);
     return state.image[access.offset];

@@ -37,6 +37,9 @@ void dma_sound_reset();
 void dma_sound_begin_frame();
 void dma_sound_end_frame();
 
+/// Whether a buffer is being played at `stamp`.
+bool dma_sound_playing(i32 stamp);
+
 /// Adds the frame's samples, stretched or thinned to the length of `mix`.
 void dma_sound_mix_into(std::span<i32> mix);
 

@@ -7,6 +7,7 @@
 #include "app/snapshots.h"
 #include "floppy/disk_image.h"
 #include "harness/machine_test.h"
+#include "harness/tos_programs.h"
 
 namespace mirvo {
 namespace {
@@ -38,6 +39,15 @@ struct Program : MachineTest {
     void release() {
         input.keys = {};
         passes(3);
+    }
+
+    // A pass runs a frame while the machine runs. A minute of its time is enough for a TOS to start.
+    void pass_until(const std::function<bool()>& done) {
+        for (int pass = 0; pass < 3000 && !done(); ++pass) {
+            window.script = {[] {}};
+            main_loop_pass();
+        }
+        ASSERT_TRUE(done());
     }
 };
 
@@ -205,6 +215,34 @@ TEST_F(Program, AChangedDiskIsWrittenBackAtExitAndInsertedAtTheNextStart) {
     app_shut_down();
     start();
     EXPECT_EQ(*disk_image_read_sector(drive_a, {5, 0, 5}), Bytes(512, 0x77));
+}
+
+// The user goes back to the menu while a program waits, chooses another disk, does not reset, and runs on.
+TEST_F(Program, ADiskChangedOnTheDisksPageIsReadAfreshAndKeepsItsFiles) {
+    if (!is_directory(tos_images())) GTEST_SKIP() << "No TOS images in " << tos_images();
+    write_file(default_tos_path, contents_of(tos_images() / "etos192us.img"));
+    make_disk("one.st", 0x1111'1111, {{"AUTO/LIST.PRG", listing_program()}, {"ONE.TXT", "one"}});
+    make_disk("two.st", 0x2222'2222, {{"TWO.TXT", "two"}, {"KEEP.TXT", std::string(5000, 'k')}});
+    write_text(settings_file, "[Graphics]\nbAskFullscreen=0\n[Disks]\nDriveA=one.st\n");
+    start();
+    menu_run();
+    pass_until([] { return program_signal() == 1; });
+    hold({host_key::f12});
+    release();
+    boxes.answer = false;
+    disk_insert("two.st", [] {});
+    EXPECT_THAT(boxes.shown, ElementsAre("two.st: Do you want to RESET and run the ST ?"));
+    menu_run();
+    passes(50);
+    hold({57});  // space
+    release();
+    pass_until([] { return program_signal() == 2; });
+    app_shut_down();
+
+    EXPECT_EQ(run_command("mtype -i two.st ::SEEN.TXT"), "TWO.TXT\nKEEP.TXT\n");
+    EXPECT_EQ(run_command("mtype -i two.st ::TWO.TXT"), "two");
+    EXPECT_EQ(run_command("mtype -i two.st ::KEEP.TXT"), std::string(5000, 'k'));
+    EXPECT_EQ(run_command("mdir -b -i one.st ::"), "::/AUTO/\n::/ONE.TXT\n");
 }
 
 TEST_F(Program, TheRecorderSaysWhatItDoes) {

@@ -33,6 +33,8 @@ Bytes tos_program(const std::string& source) {
 
 u8 program_signal() { return ym.registers[ym_register::port_b]; }
 
+void clear_program_signal() { ym.registers[ym_register::port_b] = 0; }
+
 void make_disk(const Path& image, u32 serial, const std::vector<DiskFile>& files) {
     std::filesystem::remove(image);
     run_command(text("mformat -C -f 720 -N %08X -i '%s' ::", serial, image.c_str()));

@@ -15,8 +15,9 @@ namespace mirvo {
 /// printer port, which nothing else drives.
 Bytes tos_program(const std::string& source);
 
-/// What the program has signalled last.
+/// What the program has signalled last. A reset leaves it.
 u8 program_signal();
+void clear_program_signal();
 
 struct DiskFile {
     std::string name;  ///< may begin with folders, which are made

@@ -36,6 +36,10 @@ TEST_F(Io, WhatIsAbsentReadsAsOnesOrRaisesABusError) {
         {"move.w 0xffff9200,d0", MachineType::stfm, true, 0},
         {"move.w d0,0xffff9202; move.l 0xffff9200,d0", MachineType::ste, false, 0xFFFFFFFF},
         {"move.b 0xffff8901,0x2000", MachineType::stfm, true, 0},
+        {"move.b 0xffff8943,d0", MachineType::ste, true, 0},
+        {"move.w d0,0xffff8940", MachineType::ste, true, 0},
+        {"move.l 0xffff893c,d0", MachineType::ste, false, 0xFFFFFFFF},
+        {"move.b #0x81,0xffff8921; move.w 0xffff8920,d0", MachineType::ste, false, 0x81},
         {"move.w BLITTER,d0", MachineType::stfm, true, 0},
         {"move.w BLITTER,d0", MachineType::ste, false, 0},
         {"move.w 0xfffffa30,d0", MachineType::stfm, true, 0},
@@ -55,6 +59,26 @@ TEST_F(Io, WhatIsAbsentReadsAsOnesOrRaisesABusError) {
         settings.machine_type = test.model;
         EXPECT_EQ(faults(test.instruction), test.faults);
         EXPECT_EQ(cpu.d(0), test.d0);
+    }
+}
+
+// On the STE the monitor's line passes an exclusive OR with the signal that DMA sound plays.
+TEST_F(Io, TheSteShowsPlayingSoundInTheMonitorBit) {
+    const std::string play_four_samples = R"(
+        move.b #1,0xffff8903; move.b #1,0xffff890f; move.b #4,0xffff8913; move.b #0x83,0xffff8921
+        move.b GPIP,RESULTS; move.b #1,0xffff8901; move.b GPIP,RESULTS+1
+        move.w #200,d1; 1: dbra d1,1b
+        move.b GPIP,RESULTS+2)";
+    const std::string without_sound = "move.b GPIP,RESULTS; move.b GPIP,RESULTS+1; move.b GPIP,RESULTS+2";
+    for (const auto& [model, program, bits] :
+         {std::tuple{MachineType::ste, play_four_samples, Bytes{0x80, 0, 0x80}},
+          {MachineType::stfm, without_sound, Bytes{0x80, 0x80, 0x80}}}) {
+        settings.machine_type = model;
+        boot(program);
+        run_frames(1);
+        const Bytes read = ram_bytes(results, 3);
+        EXPECT_THAT((Bytes{u8(read[0] & 0x80), u8(read[1] & 0x80), u8(read[2] & 0x80)}),
+                    ElementsAreArray(bits));
     }
 }
 

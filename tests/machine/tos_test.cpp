@@ -1,10 +1,11 @@
 // EmuTOS, the free TOS, on both models: without a disk, and running programs of our own from one.
+#include <map>
 #include <set>
 
 #include "floppy/disk_image.h"
 #include "harness/machine_test.h"
 #include "harness/tos_programs.h"
-#include "sound/dma_sound.h"
+#include "sound/mixer.h"
 
 namespace mirvo {
 namespace {
@@ -107,6 +108,89 @@ TEST_F(Tos, ADiskChangedWhileAProgramWaitsIsReadAfreshAndKeepsItsFiles) {
         EXPECT_EQ(run_command("mtype -i two.st ::KEEP.TXT"), std::string(5000, 'k'));
         EXPECT_EQ(run_command("mdir -b -i one.st ::"), "::/AUTO/\n::/ONE.TXT\n");
     });
+}
+
+// Before it trusts the keyboard processor's clock, a TOS looks for others on the buses.
+TEST_F(Tos, AFileIsDatedByTheHostsClockAfterAColdStartAndAfterAWarmReset) {
+    using namespace std::chrono;
+    const Bytes program = tos_program(R"(
+        clr.w   -(sp); pea name(pc); gemdos 0x3C, 8
+        move.w  d0,d7
+        pea     name(pc); move.l #5,-(sp); move.w d7,-(sp); gemdos 0x40, 12
+        move.w  d7,-(sp); gemdos 0x3E, 4
+        supervisor; signal 2
+        move.l  d0,-(sp); gemdos 0x20, 6
+        clr.w   -(sp); trap #1
+name:   .asciz  "A:\\DATED.TXT")");
+    on_each([&](const char* image, MachineType model) {
+        make_disk("dated.st", 0x1234'5678, {{"AUTO/DATE.PRG", program}});
+        clock.calendar = sys_days{2026y / July / 14} + 11h + 26min + 30s;
+        boot_from(image, model, "dated.st");
+        run_until_signal(2);
+        disk_image_eject(drive_a);
+        EXPECT_THAT(run_command("mdir -i dated.st ::DATED.TXT"), HasSubstr(" 2026-07-14  11:26"));
+
+        ASSERT_TRUE(disk_image_insert(drive_a, "dated.st"));
+        clock.calendar = sys_days{2027y / March / 2} + 18h + 5min + 44s;
+        clear_program_signal();
+        machine_reset(Reset::warm);
+        run_until_signal(2);
+        disk_image_eject(drive_a);
+        EXPECT_THAT(run_command("mdir -i dated.st ::DATED.TXT"), HasSubstr(" 2027-03-02  18:05"));
+    });
+}
+
+// A TOS for the STE undoes in the monitor bit what playing sound does to it, and would otherwise reset
+// the machine for a monochrome monitor.
+TEST_F(Tos, SoundOnTheSteIsPlayedToTheEndWithoutAReset) {
+    make_disk("sound.st", 0x5011'D000, {{"AUTO/SOUND.PRG", tos_program(R"(
+        supervisor
+        move.l  d0,d6
+        lea     tone(pc),a0; move.l a0,d0
+        move.b  d0,0xffff8907; lsr.l #8,d0; move.b d0,0xffff8905; lsr.l #8,d0; move.b d0,0xffff8903
+        lea     tone_end(pc),a0; move.l a0,d0
+        move.b  d0,0xffff8913; lsr.l #8,d0; move.b d0,0xffff8911; lsr.l #8,d0; move.b d0,0xffff890f
+        move.b  #0x81,0xffff8921        | mono at 12.5 kHz
+        move.b  #3,0xffff8901           | looped
+        signal  1
+        move.l  0x4ba,d7; add.l #400,d7 | two seconds of the 200 Hz clock
+1:      cmp.l   0x4ba,d7; bhi.s 1b
+        clr.b   0xffff8901
+        signal  2
+        move.l  d6,-(sp); gemdos 0x20, 6
+        clr.w   -(sp); trap #1
+tone:   .rept   5
+        .fill   25,1,0x40; .fill 25,1,0xc0
+        .endr
+tone_end:)")}});
+    boot_from("etos256us.img", MachineType::ste, "sound.st");
+    run_until_signal(1);
+    int frames_with_sound = 0;
+    for (int frame = 0; frame < 200 && program_signal() == 1; ++frame) {
+        ASSERT_TRUE(machine_run_frame());
+        const auto [quietest, loudest] = std::ranges::minmax(mixer.output());
+        frames_with_sound += loudest - quietest > 4000 ? 1 : 0;
+    }
+    ASSERT_EQ(program_signal(), 2) << "the program was not let finish";
+    EXPECT_NEAR(frames_with_sound, 2 * cpu_clock / cycles_per_frame, 1);
+    run_frames(100);
+    EXPECT_EQ(program_signal(), 2);
+    EXPECT_EQ(peek(0xFF8260) & 3, 0) << "still in low resolution";
+}
+
+// What EmuTOS finds of each model, in its cookie jar.
+TEST_F(Tos, TheCookiesSayWhatSoundEachModelHas) {
+    for (const auto& [model, sound_cookie, machine_cookie] :
+         {std::tuple{MachineType::stfm, 1U, 0U}, {MachineType::ste, 3U, 0x0001'0000U}}) {
+        reset_all_state();
+        boot_to_desktop("etos256us.img", model);
+        std::map<std::string, u32> cookies;
+        for (u32 cookie = ram_long(0x5A0); cookie != 0 && ram_long(cookie) != 0; cookie += 8) {
+            cookies[std::string(text_of(ram_bytes(cookie, 4)))] = ram_long(cookie + 4);
+        }
+        EXPECT_EQ(cookies["_SND"], sound_cookie);
+        EXPECT_EQ(cookies["_MCH"], machine_cookie);
+    }
 }
 
 }  // namespace
