@@ -19,7 +19,8 @@ struct DiskImageInfo {
     bool writable = false;
 };
 
-/// How long a disk that goes in or out covers the drive's write-protect sensor: half a second.
+/// How long a disk that goes in covers the drive's write-protect sensor: half a second. While the drive is
+/// empty, the sensor reads as covered all the time.
 constexpr i32 disk_sliding_cycles = 4'000'000;
 
 struct DiskImage {

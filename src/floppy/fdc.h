@@ -18,6 +18,7 @@ enum class FdcTimingState : i32 { idle, completion, motor_off, next_sector };
 /// What the window at 0xFF8604 shows.
 enum class FdcRegister { status_or_command, track, sector, data, sector_count };
 
+/// Status bits, as the WD1772 has them.
 namespace fdc_status {
 constexpr i32 busy = 0x01;
 constexpr i32 track_zero = 0x04;
@@ -58,8 +59,8 @@ inline FdcState fdc;
 
 void fdc_write_command(u8 command, i32 stamp);
 
-/// Whether drive A's write-protect sensor is covered at `stamp`: while the drive is empty, while the disk
-/// in it is protected and while a disk slides in or out. A TOS learns of a changed disk only from this.
+/// Whether drive A's write-protect sensor is covered at `stamp`: while the drive is empty, while its disk is
+/// protected, and while a disk slides in. A TOS learns of a changed disk only from this.
 bool fdc_write_protected(i32 stamp);
 
 /// The step that is due at `completion_time`. True if it completes a command, which raises the interrupt.

@@ -139,6 +139,8 @@ TEST_F(Snapshot, AFreshMachineGoesOnAsTheSavedOneDid) {
     run_frames(7);
     fs::rename("busy.rom", "tos.rom");
     ASSERT_TRUE(snapshot_load("slot"));
+    EXPECT_EQ(drive_a.sliding_until, cpu.odometer + disk_sliding_cycles)
+        << "it slides in at the saved moment";
     const auto [actual, picture] = state_after_a_key_and_some_frames();
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_TRUE(actual.at(i) == expected[i]) << expected[i].first;
