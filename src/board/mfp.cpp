@@ -146,6 +146,13 @@ u8 mfp_read_timer_data(Access access) {
 
 void mfp_write_register(Access access, u8 value) { mfp.image[access.offset] = value; }
 
+// Only the bits that DDR makes outputs take what is written. The others show the lines from outside, which
+// a write cannot pull low.
+void mfp_write_gpip(Access, u8 value) {
+    const u8 outputs = mfp.image[ddr];
+    mfp.image[gpip] = u8((mfp.image[gpip] & ~outputs) | (value & outputs));
+}
+
 void mfp_write_pending_service(Access access, u8 value) {
     mfp.image[access.offset] &= value;
     cpu_release_timeslice();

@@ -11,7 +11,7 @@ namespace mirvo {
 
 /// Offsets in the page. The four interrupt registers come in pairs: A for channels 8-15, then B for 0-7.
 namespace mfp_register {
-constexpr u32 gpip = 0x01;
+constexpr u32 gpip = 0x01, ddr = 0x05;
 constexpr u32 iera = 0x07, ierb = 0x09;
 constexpr u32 ipra = 0x0B, iprb = 0x0D;
 constexpr u32 isra = 0x0F, isrb = 0x11;
@@ -123,6 +123,7 @@ u8 mfp_read_register(Access access);
 u16 mfp_read_register_w(Access access);
 u8 mfp_read_timer_data(Access access);
 void mfp_write_register(Access access, u8 value);
+void mfp_write_gpip(Access access, u8 value);
 void mfp_write_pending_service(Access access, u8 value);
 void mfp_write_vr(Access access, u8 value);
 void mfp_write_iera(Access access, u8 value);

@@ -242,6 +242,7 @@ constexpr IoPage mfp_page = [] {
     page.read_word.assign(past_the_registers, io_read_refused<u16>);
 
     page.odd_writer<mfp_write_register>({0x01, 0x2F});
+    page.odd_writer<mfp_write_gpip>({gpip});
     page.odd_writer<mfp_write_iera>({iera});
     page.odd_writer<mfp_write_ierb>({ierb});
     page.odd_writer<mfp_write_pending_service>({ipra, isrb});

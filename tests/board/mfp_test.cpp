@@ -12,6 +12,17 @@ struct Mfp : MachineTest {
     static u8 read(u32 offset, i32 stamp = 0) { return peek(0xFFFA00 + offset, stamp); }
 };
 
+// A TOS clears GPIP when it sets the MFP up, and that must not make the interrupt lines look active.
+TEST_F(Mfp, AWriteToGpipReachesOnlyItsOutputs) {
+    write(gpip, 0);
+    EXPECT_EQ(read(gpip), 0xB0);
+    write(ddr, 0x01);
+    write(gpip, 0xFF);
+    EXPECT_EQ(read(gpip), 0xB1);
+    write(gpip, 0);
+    EXPECT_EQ(read(gpip), 0xB0);
+}
+
 TEST_F(Mfp, TimersAAndBRoundOncePerPeriodAndCAndDOncePerTick) {
     write(tacr, 7, 100);
     write(tbdr, 192);
