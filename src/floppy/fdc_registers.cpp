@@ -32,12 +32,12 @@ void visit_chunk_fields(FdcState& s, const Visit& visit) {
 
 // Reading the status also resets the controller's interrupt line, as a new command does.
 u16 fdc_read_register(Access access) {
-    if (fdc.register_select != FdcRegister::status_or_command) {
-        return u16(
-            std::array{fdc.track, fdc.sector, fdc.data, fdc.sector_count}[int(fdc.register_select) - 1]);
+    if (fdc.register_select == FdcRegister::status_or_command) {
+        mfp_set_line(MfpLine::floppy, false);
+        return u16(fdc.status | (fdc_write_protected(access.stamp) ? fdc_status::write_protected : 0));
     }
-    mfp_set_line(MfpLine::floppy, false);
-    return u16(fdc.status | (fdc_write_protected(access.stamp) ? fdc_status::write_protected : 0));
+    return u16(
+        std::array{fdc.status, fdc.track, fdc.sector, fdc.data, fdc.sector_count}[int(fdc.register_select)]);
 }
 
 void fdc_write_register(Access access, u16 value) {
