@@ -11,11 +11,11 @@ Bytes tos_program(const std::string& source) {
         .macro  gemdos function, bytes
         move.w  #\function,-(sp); trap #1; lea \bytes(sp),sp
         .endm
-        .macro  xbios function, bytes
-        move.w  #\function,-(sp); trap #14; lea \bytes(sp),sp
-        .endm
         .macro  supervisor
-        clr.l   -(sp); gemdos 0x20, 6
+        clr.l   -(sp); gemdos 0x20, 6; move.l d0,d6
+        .endm
+        .macro  quit
+        move.l  d6,-(sp); gemdos 0x20, 6; clr.w -(sp); trap #1
         .endm
         .macro  signal value
         set_ym  15,#\value
@@ -51,7 +51,6 @@ void make_disk(const Path& image, u32 serial, const std::vector<DiskFile>& files
 Bytes listing_program() {
     return tos_program(R"(
         supervisor
-        move.l  d0,d6
         pea     dta(pc); gemdos 0x1A, 6         | Fsetdta
         bsr.s   list
         signal  1
@@ -62,8 +61,7 @@ Bytes listing_program() {
         pea     names(pc); sub.l (sp),a5; move.l a5,-(sp); move.w d7,-(sp); gemdos 0x40, 12
         move.w  d7,-(sp); gemdos 0x3E, 4
         signal  2
-        move.l  d6,-(sp); gemdos 0x20, 6
-        clr.w   -(sp); trap #1
+        quit
 
 list:   lea     names(pc),a5
         clr.w   -(sp); pea pattern(pc); gemdos 0x4E, 8

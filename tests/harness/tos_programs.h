@@ -10,9 +10,9 @@
 namespace mirvo {
 
 /// A program file that a TOS loads: `source` is position-independent code, which may call the operating
-/// system with `gemdos` and `xbios`, enter supervisor mode with `supervisor` (the old stack pointer in d0)
-/// and there tell the test how far it has come with `signal`, a number on the sound chip's port B, the
-/// printer port, which nothing else drives.
+/// system with `gemdos`, enter supervisor mode with `supervisor` (which keeps the old stack pointer in d6)
+/// and end with `quit`. In supervisor mode it tells the test how far it has come with `signal`, a number on
+/// the sound chip's port B, the printer port, which nothing else drives.
 Bytes tos_program(const std::string& source);
 
 /// What the program has signalled last. A reset leaves it.

@@ -119,8 +119,7 @@ TEST_F(Tos, AFileIsDatedByTheHostsClockAfterAColdStartAndAfterAWarmReset) {
         pea     name(pc); move.l #5,-(sp); move.w d7,-(sp); gemdos 0x40, 12
         move.w  d7,-(sp); gemdos 0x3E, 4
         supervisor; signal 2
-        move.l  d0,-(sp); gemdos 0x20, 6
-        clr.w   -(sp); trap #1
+        quit
 name:   .asciz  "A:\\DATED.TXT")");
     on_each([&](const char* image, MachineType model) {
         make_disk("dated.st", 0x1234'5678, {{"AUTO/DATE.PRG", program}});
@@ -145,7 +144,6 @@ name:   .asciz  "A:\\DATED.TXT")");
 TEST_F(Tos, SoundOnTheSteIsPlayedToTheEndWithoutAReset) {
     make_disk("sound.st", 0x5011'D000, {{"AUTO/SOUND.PRG", tos_program(R"(
         supervisor
-        move.l  d0,d6
         lea     tone(pc),a0; move.l a0,d0
         move.b  d0,0xffff8907; lsr.l #8,d0; move.b d0,0xffff8905; lsr.l #8,d0; move.b d0,0xffff8903
         lea     tone_end(pc),a0; move.l a0,d0
@@ -157,8 +155,7 @@ TEST_F(Tos, SoundOnTheSteIsPlayedToTheEndWithoutAReset) {
 1:      cmp.l   0x4ba,d7; bhi.s 1b
         clr.b   0xffff8901
         signal  2
-        move.l  d6,-(sp); gemdos 0x20, 6
-        clr.w   -(sp); trap #1
+        quit
 tone:   .rept   5
         .fill   25,1,0x40; .fill 25,1,0xc0
         .endr
