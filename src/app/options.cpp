@@ -3,7 +3,9 @@
 #include <utility>
 
 #include "app/rom_list.h"
+#include "board/memory_block.h"
 #include "machine/machine.h"
+#include "machine/memory_map.h"
 #include "machine/rom.h"
 #include "support/byte_order.h"
 #include "video/presentation.h"
@@ -42,7 +44,13 @@ void options_choose_machine(MachineType type) {
              "Mirvo STE mode is far to be perfect. Use STFM mode with TOS 1.0 if you encounter compatibility "
              "problem.");
     }
-    settings.machine_type = type;
+    if (std::exchange(settings.machine_type, type) != type) machine_reset(Reset::cold);
+}
+
+void options_choose_ram_size(int index) {
+    const u32 in_effect = ram_size_bytes;
+    apply_ram_size(index);
+    if (ram_size_bytes != in_effect) machine_reset(Reset::cold);
 }
 
 void options_add_rom(const std::string& path, const std::function<void()>& on_added) {

@@ -7,7 +7,6 @@
 #include "app/options.h"
 #include "app/rom_list.h"
 #include "input/host_input.h"
-#include "machine/memory_map.h"
 #include "video/presentation.h"
 
 namespace mirvo {
@@ -105,8 +104,8 @@ QWidget* OptionsPage::machine_group() {
         options_choose_machine(MachineType(model));
         update_controls();
     });
-    QButtonGroup* sizes =
-        choices(this, {"512K", "1MB", "2MB", "4MB"}, std::min(settings.ram_size_index, 2), apply_ram_size);
+    QButtonGroup* sizes = choices(this, {"512K", "1MB", "2MB", "4MB"}, std::min(settings.ram_size_index, 2),
+                                  options_choose_ram_size);
     sizes->button(3)->setEnabled(false);
     QButtonGroup* speeds = choices(this, {"Real Time", "Ultra Fast"}, settings.fast_disk);
 

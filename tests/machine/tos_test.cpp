@@ -1,44 +1,15 @@
 // EmuTOS, the free TOS, on both models: without a disk, and running programs of our own from one.
-#include <map>
 #include <set>
 
 #include "floppy/disk_image.h"
-#include "harness/machine_test.h"
 #include "harness/tos_programs.h"
+#include "harness/tos_test.h"
 #include "sound/mixer.h"
 
 namespace mirvo {
 namespace {
 
-// What EmuTOS leaves at 0x380 when it has panicked.
-constexpr u32 panic_marker = 0x12345678;
-
-struct Tos : MachineTest {
-    static constexpr int frames_to_desktop = 2500;
-
-    void SetUp() override {
-        if (!is_directory(tos_images())) GTEST_SKIP() << "No TOS images in " << tos_images();
-    }
-
-    // Starts the image on `model` and gives it time to reach its desktop; returns the picture.
-    static std::vector<PixelPair> boot_to_desktop(const char* image, MachineType model) {
-        settings.machine_type = model;
-        power_on(contents_of(tos_images() / image));
-        for (int frame = 0; frame < frames_to_desktop; ++frame) {
-            if (!machine_run_frame()) {
-                ADD_FAILURE() << "crashed at " << std::hex << cpu.pc;
-                break;
-            }
-        }
-        EXPECT_NE(ram_long(0x380), panic_marker) << "the TOS has panicked";
-        std::vector<PixelPair> picture;
-        for (int y = 0; y < picture_height; ++y) {
-            const PixelPair* line = video_frame_for_read().line(2 * y);
-            picture.insert(picture.end(), line, line + picture_width);
-        }
-        return picture;
-    }
-
+struct Tos : TosTest {
     // Starts the image on `model` with `disk` in drive A.
     static void boot_from(const char* image, MachineType model, const Path& disk) {
         settings.machine_type = model;
@@ -80,12 +51,7 @@ TEST_F(Tos, TheBlitterDrawsTheSameDesktopAsTheProcessor) {
     const std::vector<PixelPair> drawn_by_processor = boot_to_desktop("etos192us.img", MachineType::stfm);
     reset_all_state();
     const std::vector<PixelPair> drawn_by_blitter = boot_to_desktop("etos192us.img", MachineType::ste);
-    ASSERT_EQ(drawn_by_blitter.size(), drawn_by_processor.size());
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < drawn_by_processor.size(); ++i) {
-        differing += drawn_by_blitter[i] != drawn_by_processor[i] ? 1 : 0;
-    }
-    EXPECT_EQ(differing, 0U) << "pixels differ";
+    EXPECT_EQ(pixels_differing(drawn_by_blitter, drawn_by_processor), 0U);
 }
 
 // The TOS learns of the change from the write-protect sensor, which the disk covers as it slides in.
@@ -181,12 +147,8 @@ TEST_F(Tos, TheCookiesSayWhatSoundEachModelHas) {
          {std::tuple{MachineType::stfm, 1U, 0U}, {MachineType::ste, 3U, 0x0001'0000U}}) {
         reset_all_state();
         boot_to_desktop("etos256us.img", model);
-        std::map<std::string, u32> cookies;
-        for (u32 cookie = ram_long(0x5A0); cookie != 0 && ram_long(cookie) != 0; cookie += 8) {
-            cookies[std::string(text_of(ram_bytes(cookie, 4)))] = ram_long(cookie + 4);
-        }
-        EXPECT_EQ(cookies["_SND"], sound_cookie);
-        EXPECT_EQ(cookies["_MCH"], machine_cookie);
+        EXPECT_EQ(cookies()["_SND"], sound_cookie);
+        EXPECT_EQ(cookies()["_MCH"], machine_cookie);
     }
 }
 

@@ -227,9 +227,11 @@ TEST_F(Pages, OptionsThatDoNotApplyAreDisabled) {
          {"Bilinear Filtering", "STE DAC", "4MB", "Use PC Joystick", "Force PC Video sync."}) {
         EXPECT_FALSE(control(caption).isEnabled()) << caption;
     }
+    host_ram()[0x2000] = 0x5A;
     for (const char* caption : {"Blend", "GPU (Texture)", "STE", "512K"}) click(caption);
     EXPECT_EQ(settings.software_mode, SoftwareMode::blend);
     EXPECT_EQ(ram_size_bytes, 0x80000U);
+    EXPECT_EQ(host_ram()[0x2000], 0) << "another model and size restart the machine";
     EXPECT_TRUE(control("Bilinear Filtering").isEnabled() && control("STE DAC").isEnabled());
     EXPECT_FALSE(control("Blend").isEnabled());
 }
