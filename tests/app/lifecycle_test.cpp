@@ -8,6 +8,7 @@
 #include "floppy/disk_image.h"
 #include "harness/machine_test.h"
 #include "harness/tos_programs.h"
+#include "harness/tos_test.h"
 
 namespace mirvo {
 namespace {
@@ -221,8 +222,7 @@ TEST_F(Program, AChangedDiskIsWrittenBackAtExitAndInsertedAtTheNextStart) {
 TEST_F(Program, ADiskChangedOnTheDisksPageIsReadAfreshAndKeepsItsFiles) {
     if (!is_directory(tos_images())) GTEST_SKIP() << "No TOS images in " << tos_images();
     write_file(default_tos_path, contents_of(tos_images() / "etos192us.img"));
-    make_disk("one.st", 0x1111'1111, {{"AUTO/LIST.PRG", listing_program()}, {"ONE.TXT", "one"}});
-    make_disk("two.st", 0x2222'2222, {{"TWO.TXT", "two"}, {"KEEP.TXT", std::string(5000, 'k')}});
+    make_disks_to_change();
     write_text(settings_file, "[Graphics]\nbAskFullscreen=0\n[Disks]\nDriveA=one.st\n");
     start();
     menu_run();
@@ -239,10 +239,7 @@ TEST_F(Program, ADiskChangedOnTheDisksPageIsReadAfreshAndKeepsItsFiles) {
     pass_until([] { return program_signal() == 2; });
     app_shut_down();
 
-    EXPECT_EQ(run_command("mtype -i two.st ::SEEN.TXT"), "TWO.TXT\nKEEP.TXT\n");
-    EXPECT_EQ(run_command("mtype -i two.st ::TWO.TXT"), "two");
-    EXPECT_EQ(run_command("mtype -i two.st ::KEEP.TXT"), std::string(5000, 'k'));
-    EXPECT_EQ(run_command("mdir -b -i one.st ::"), "::/AUTO/\n::/ONE.TXT\n");
+    expect_the_second_disk_listed_and_both_kept();
 }
 
 TEST_F(Program, TheRecorderSaysWhatItDoes) {

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "harness/machine_test.h"
+#include "harness/tos_programs.h"
 
 namespace mirvo {
 
@@ -62,5 +63,20 @@ struct TosTest : MachineTest {
         return jar;
     }
 };
+
+/// The disks for a disk change under `listing_program()`: it starts from one.st, and two.st goes in while it
+/// waits for a key.
+inline void make_disks_to_change() {
+    make_disk("one.st", 0x1111'1111, {{"AUTO/LIST.PRG", listing_program()}, {"ONE.TXT", "one"}});
+    make_disk("two.st", 0x2222'2222, {{"TWO.TXT", "two"}, {"KEEP.TXT", std::string(5000, 'k')}});
+}
+
+/// Once the program has listed the second disk into it and both are out of the drive: what they hold.
+inline void expect_the_second_disk_listed_and_both_kept() {
+    EXPECT_EQ(run_command("mtype -i two.st ::SEEN.TXT"), "TWO.TXT\nKEEP.TXT\n");
+    EXPECT_EQ(run_command("mtype -i two.st ::TWO.TXT"), "two");
+    EXPECT_EQ(run_command("mtype -i two.st ::KEEP.TXT"), std::string(5000, 'k'));
+    EXPECT_EQ(run_command("mdir -b -i one.st ::"), "::/AUTO/\n::/ONE.TXT\n");
+}
 
 }  // namespace mirvo

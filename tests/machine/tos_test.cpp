@@ -57,8 +57,7 @@ TEST_F(Tos, TheBlitterDrawsTheSameDesktopAsTheProcessor) {
 // The TOS learns of the change from the write-protect sensor, which the disk covers as it slides in.
 TEST_F(Tos, ADiskChangedWhileAProgramWaitsIsReadAfreshAndKeepsItsFiles) {
     on_each([&](const char* image, MachineType model) {
-        make_disk("one.st", 0x1111'1111, {{"AUTO/LIST.PRG", listing_program()}, {"ONE.TXT", "one"}});
-        make_disk("two.st", 0x2222'2222, {{"TWO.TXT", "two"}, {"KEEP.TXT", std::string(5000, 'k')}});
+        make_disks_to_change();
         boot_from(image, model, "one.st");
         run_until_signal(1);
         ASSERT_TRUE(disk_image_insert(drive_a, "two.st"));
@@ -68,11 +67,7 @@ TEST_F(Tos, ADiskChangedWhileAProgramWaitsIsReadAfreshAndKeepsItsFiles) {
         input.keys = {};
         run_until_signal(2);
         disk_image_eject(drive_a);
-
-        EXPECT_EQ(run_command("mtype -i two.st ::SEEN.TXT"), "TWO.TXT\nKEEP.TXT\n");
-        EXPECT_EQ(run_command("mtype -i two.st ::TWO.TXT"), "two");
-        EXPECT_EQ(run_command("mtype -i two.st ::KEEP.TXT"), std::string(5000, 'k'));
-        EXPECT_EQ(run_command("mdir -b -i one.st ::"), "::/AUTO/\n::/ONE.TXT\n");
+        expect_the_second_disk_listed_and_both_kept();
     });
 }
 
@@ -147,8 +142,9 @@ TEST_F(Tos, TheCookiesSayWhatSoundEachModelHas) {
          {std::tuple{MachineType::stfm, 1U, 0U}, {MachineType::ste, 3U, 0x0001'0000U}}) {
         reset_all_state();
         boot_to_desktop("etos256us.img", model);
-        EXPECT_EQ(cookies()["_SND"], sound_cookie);
-        EXPECT_EQ(cookies()["_MCH"], machine_cookie);
+        std::map<std::string, u32> jar = cookies();
+        EXPECT_EQ(jar["_SND"], sound_cookie);
+        EXPECT_EQ(jar["_MCH"], machine_cookie);
     }
 }
 
